@@ -1,0 +1,44 @@
+#pragma once
+// The error kinds the game raises. They mirror the classic managed-runtime
+// exceptions so messages and parameter names read the same in logs and tests.
+// Standard library only: usable from engine-free model code.
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+/// An operation that is not valid in the object's current state.
+class InvalidOperationError : public std::logic_error {
+public:
+    InvalidOperationError() : std::logic_error("Operation is not valid due to the current state of the object.") {}
+    explicit InvalidOperationError(const std::string& message) : std::logic_error(message) {}
+};
+
+/// An argument outside its allowed range; `ParamName()` names the parameter.
+class ArgumentOutOfRangeError : public std::out_of_range {
+public:
+    explicit ArgumentOutOfRangeError(std::string paramName)
+        : std::out_of_range("Specified argument was out of the range of valid values. (Parameter '" + paramName + "')"),
+          param_(std::move(paramName)) {}
+    ArgumentOutOfRangeError(std::string paramName, const std::string& message)
+        : std::out_of_range(message + " (Parameter '" + paramName + "')"), param_(std::move(paramName)) {}
+    const std::string& ParamName() const { return param_; }
+
+private:
+    std::string param_;
+};
+
+/// An index past the end of designer data (an array that is too short).
+class IndexOutOfRangeError : public std::out_of_range {
+public:
+    IndexOutOfRangeError() : std::out_of_range("Index was outside the bounds of the array.") {}
+    explicit IndexOutOfRangeError(const std::string& message) : std::out_of_range(message) {}
+};
+
+/// Broken data (scene, template, tuning asset): names file, object path and field.
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace platform

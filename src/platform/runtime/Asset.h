@@ -1,0 +1,58 @@
+#pragma once
+// Assets: data loaded from files under assets/ (templates, materials, tuning
+// assets). The asset cache owns them for the whole run; fields hold plain
+// non-owning `AssetRef<T>` pointers to them.
+#include <string>
+#include <typeinfo>
+
+#include "platform/runtime/Reflect.h"
+
+namespace platform {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    /// Path under assets/, e.g. "templates/AmmoBox.json".
+    const std::string& Path() const { return path_; }
+    void SetPath(std::string p) { path_ = std::move(p); }
+
+private:
+    std::string path_;
+};
+
+template <class T>
+class AssetRef {
+public:
+    AssetRef() = default;
+    AssetRef(const T* a) : asset_(a) {}
+    const T* Get() const { return asset_; }
+    const T* operator->() const { return asset_; }
+    const T& operator*() const { return *asset_; }
+    explicit operator bool() const { return asset_ != nullptr; }
+    bool operator==(const AssetRef&) const = default;
+
+private:
+    const T* asset_ = nullptr;
+};
+
+namespace detail {
+template <class T>
+class AssetAdapter<AssetRef<T>> final : public AssetField {
+public:
+    explicit AssetAdapter(AssetRef<T>& r) : r_(r) {}
+    bool Assign(const Asset* a) override {
+        auto* t = dynamic_cast<const T*>(a);
+        if (a && !t) return false;
+        r_ = AssetRef<T>(t);
+        return true;
+    }
+    const Asset* Get() const override { return r_.Get(); }
+    void Clear() override { r_ = AssetRef<T>(); }
+    const char* TypeName() const override { return typeid(T).name(); }
+
+private:
+    AssetRef<T>& r_;
+};
+}  // namespace detail
+
+}  // namespace platform
