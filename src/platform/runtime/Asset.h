@@ -5,7 +5,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/runtime/Reflect.h"
+#include "platform/base/Reflect.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/runtime/Object.h"
-#include "platform/runtime/Reflect.h"
+#include "platform/base/Reflect.h"
 #include "platform/runtime/Routine.h"
 #include "platform/base/Event.h"
 

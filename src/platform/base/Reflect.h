@@ -12,15 +12,16 @@
 // Scene loading, template overrides, tuning assets and the saved JSON of
 // model objects all go through visitors of this interface, so the field list
 // is never written twice. Elements of arrays are visited with an empty name.
+//
+// Engine-free (standard library and GLM's forward declarations only), so model
+// records such as UpgradableData reflect themselves too. The reference and
+// asset adapters live with the types they adapt (GameObject.h, Asset.h).
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
-#include "platform/runtime/Object.h"
+#include <glm/fwd.hpp>
 
 namespace platform {
 

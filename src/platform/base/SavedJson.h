@@ -1,0 +1,44 @@
+#pragma once
+// Saved JSON of reflected objects, as the game sees it: compact text, keys in
+// declaration order, integers in decimal, floats as the shortest text that
+// reads back to the same float. Reading accepts any JSON number, keeps the
+// constructed value of missing fields and ignores unknown ones; text that is
+// not valid JSON throws `SavedJsonError` and leaves the object untouched.
+// The implementation (nlohmann-json) lives in platform/data. Engine-free.
+#include <stdexcept>
+#include <string>
+
+#include "platform/base/Reflect.h"
+
+namespace platform {
+
+class SavedJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ISavedJsonCodec {
+public:
+    virtual ~ISavedJsonCodec() = default;
+    virtual std::string Write(RecordField& record) const = 0;
+    virtual void Read(const std::string& text, RecordField& record) const = 0;
+
+    /// The codec in use; platform/data installs its own on first use.
+    static const ISavedJsonCodec* Current();
+    static void SetCurrent(const ISavedJsonCodec* codec);
+};
+
+/// Writes any type with `Reflect(FieldVisitor&)`.
+template <class T>
+std::string ToSavedJson(T& object) {
+    detail::RecordAdapter<T> r(object);
+    return ISavedJsonCodec::Current()->Write(r);
+}
+/// Reads into `object`; on a `SavedJsonError` nothing of `object` changed.
+template <class T>
+void FromSavedJson(const std::string& text, T& object) {
+    detail::RecordAdapter<T> r(object);
+    ISavedJsonCodec::Current()->Read(text, r);
+}
+
+}  // namespace platform
