@@ -13,13 +13,24 @@ if(ARMYBASE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ab_library(NAME DEPS dep...): a static library of every .cpp in the folder.
+# ab_library(NAME DEPS dep... OPTIONAL_DEPS dep...): a static library of every
+# .cpp in the folder. OPTIONAL_DEPS are linked when those targets exist.
 function(ab_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OPTIONAL_DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _src)
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_empty} "// no sources yet\n")
+    set(_src ${_empty})
+  endif()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ab_base ${ARG_DEPS})
+  foreach(dep ${ARG_OPTIONAL_DEPS})
+    if(TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
   ab_warnings(${name})
 endfunction()
 

@@ -2,6 +2,9 @@
 // Assets: data loaded from files under assets/ (templates, materials, tuning
 // assets). The asset cache owns them for the whole run; fields hold plain
 // non-owning `AssetRef<T>` pointers to them.
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -12,6 +15,8 @@ namespace platform {
 class Asset {
 public:
     virtual ~Asset() = default;
+    /// Designer fields of the asset file (same visitor as components).
+    virtual void Reflect(FieldVisitor&) {}
     /// Path under assets/, e.g. "templates/AmmoBox.json".
     const std::string& Path() const { return path_; }
     void SetPath(std::string p) { path_ = std::move(p); }
@@ -33,6 +38,23 @@ public:
 
 private:
     const T* asset_ = nullptr;
+};
+
+/// Asset types by name, for the "type" of asset files. Each platform or game
+/// folder registers its asset types in its registration function.
+class AssetTypeRegistry {
+public:
+    static AssetTypeRegistry& Global();
+    template <class T>
+    void Register(const std::string& name) {
+        factories_[name] = [] { return std::unique_ptr<Asset>(std::make_unique<T>()); };
+    }
+    /// A new, empty asset of the named type, or null when unknown.
+    std::unique_ptr<Asset> Create(const std::string& name) const;
+    bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+
+private:
+    std::map<std::string, std::function<std::unique_ptr<Asset>()>> factories_;
 };
 
 namespace detail {
