@@ -472,7 +472,7 @@ void World::PhysicsStepOnce() {
     time_.deltaTime = dt;
     const std::size_t n = fixedList_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = fixedList_[i]) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        if (Component* c = fixedList_[i]; c && c->started_) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
     Compact();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(dt);
     ++time_.physicsSteps;
@@ -516,7 +516,7 @@ void World::Step(float frameTime) {
     RunStarts();
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = updateList_[i]) Guard(c, "Update", [c] { c->Update(); });
+        if (Component* c = updateList_[i]; c && c->started_) Guard(c, "Update", [c] { c->Update(); });
     Compact();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameUpdate(frameTime);
 
@@ -525,7 +525,7 @@ void World::Step(float frameTime) {
 
     const std::size_t nl = lateList_.size();
     for (std::size_t i = 0; i < nl; ++i)
-        if (Component* c = lateList_[i]) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (Component* c = lateList_[i]; c && c->started_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
     Compact();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame(frameTime);
 

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Event.h"
+
+using platform::Event;
+
+namespace {
+
+struct Listener {
+    std::vector<std::string>* calls;
+    std::string id;
+    void OnA() { calls->push_back(id + ".A"); }
+    void OnB() { calls->push_back(id + ".B"); }
+};
+
+// One operation on an event: add or remove (x.A / x.B), or raise.
+enum class Op { AddA, AddB, RemoveA, RemoveB, Raise };
+
+struct EventCase {
+    const char* name;
+    std::vector<std::pair<Op, int>> ops;  // listener index 0 or 1
+    std::vector<std::string> expected;
+};
+
+class EventSemantics : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(EventSemantics, CallsTheExpectedHandlersInOrder) {
+    std::vector<std::string> calls;
+    Listener l[2]{{&calls, "x"}, {&calls, "y"}};
+    Event<> evt;
+    for (auto [op, who] : GetParam().ops) {
+        switch (op) {
+            case Op::AddA: evt.Add<&Listener::OnA>(&l[who]); break;
+            case Op::AddB: evt.Add<&Listener::OnB>(&l[who]); break;
+            case Op::RemoveA: evt.Remove<&Listener::OnA>(&l[who]); break;
+            case Op::RemoveB: evt.Remove<&Listener::OnB>(&l[who]); break;
+            case Op::Raise: evt.Raise(); break;
+        }
+    }
+    EXPECT_EQ(calls, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventSemantics,
+    ::testing::Values(
+        EventCase{"NoHandler", {{Op::Raise, 0}}, {}},
+        EventCase{"DuplicateAddCallsTwice", {{Op::AddA, 0}, {Op::AddA, 0}, {Op::Raise, 0}}, {"x.A", "x.A"}},
+        EventCase{"RemoveDropsOneOfTwoDuplicates",
+                  {{Op::AddA, 0}, {Op::AddA, 0}, {Op::RemoveA, 0}, {Op::Raise, 0}}, {"x.A"}},
+        EventCase{"RemoveDropsTheLastMatchingEntry",
+                  {{Op::AddA, 0}, {Op::AddB, 0}, {Op::AddA, 0}, {Op::RemoveA, 0}, {Op::Raise, 0}},
+                  {"x.A", "x.B"}},
+        EventCase{"IdentityIsObjectAndMethod",
+                  {{Op::AddA, 0}, {Op::AddA, 1}, {Op::AddB, 0}, {Op::RemoveA, 1}, {Op::RemoveB, 1}, {Op::Raise, 0}},
+                  {"x.A", "x.B"}},
+        EventCase{"RemovingAbsentHandlerDoesNothing", {{Op::AddA, 0}, {Op::RemoveB, 0}, {Op::Raise, 0}}, {"x.A"}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+struct SelfEditing {
+    Event<>* evt;
+    std::vector<std::string>* calls;
+    void First() {
+        calls->push_back("first");
+        evt->Remove<&SelfEditing::Second>(this);  // still runs in this raise
+        evt->Add<&SelfEditing::Third>(this);      // runs from the next raise on
+    }
+    void Second() { calls->push_back("second"); }
+    void Third() { calls->push_back("third"); }
+};
+
+}  // namespace
+
+TEST(Event, ChangesDuringARaiseTakeEffectOnTheNextRaise) {
+    Event<> evt;
+    std::vector<std::string> calls;
+    SelfEditing s{&evt, &calls};
+    evt.Add<&SelfEditing::First>(&s);
+    evt.Add<&SelfEditing::Second>(&s);
+    evt.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    calls.clear();
+    evt.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}))
+        << "First adds Third again during this raise; that copy runs only from the next raise";
+    calls.clear();
+    evt.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "third"}));
+}
+
+TEST(Event, PassesArgumentsAndSupportsOwnedCallables) {
+    Event<int, const std::string&> evt;
+    int sum = 0;
+    std::string last;
+    int owner = 0;
+    evt.Add(&owner, [&](int v, const std::string& s) {
+        sum += v;
+        last = s;
+    });
+    evt.Raise(3, "a");
+    evt.Raise(4, "b");
+    EXPECT_EQ(sum, 7);
+    EXPECT_EQ(last, "b");
+    evt.RemoveAll(&owner);
+    evt.Raise(5, "c");
+    EXPECT_EQ(sum, 7);
+    EXPECT_TRUE(evt.Empty());
+}

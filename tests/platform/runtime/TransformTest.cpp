@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/runtime/Random.h"
+#include "platform/runtime/World.h"
+
+using namespace platform;
+
+namespace {
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, eps))) << a.x << "," << a.y << "," << a.z << " vs " << b.x << ","
+                                                        << b.y << "," << b.z;
+}
+}  // namespace
+
+TEST(Transform, WorldPlacementComposesParentRotationScaleAndPosition) {
+    World world;
+    Transform* parent = world.CreateObject("P")->GetTransform();
+    Transform* child = world.CreateObject("C", parent)->GetTransform();
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->Position(), {12, 0, 0});
+    ExpectNear(child->Forward(), {1, 0, 0});
+    EXPECT_EQ(parent->ChildCount(), 1);
+}
+
+TEST(Transform, ReparentingKeepsTheWorldPlacement) {
+    World world;
+    Transform* a = world.CreateObject("A")->GetTransform();
+    Transform* b = world.CreateObject("B")->GetTransform();
+    Transform* item = world.CreateObject("Item")->GetTransform();
+    a->SetPosition({1, 2, 3});
+    b->SetPosition({-5, 0, 4});
+    b->SetEulerAngles({0, 45, 0});
+    item->SetPosition({3, 3, 3});
+    item->SetParent(a);
+    ExpectNear(item->Position(), {3, 3, 3});
+    item->SetParent(b);
+    ExpectNear(item->Position(), {3, 3, 3});
+    EXPECT_EQ(a->ChildCount(), 0);
+    EXPECT_EQ(b->ChildCount(), 1);
+    item->SetParent(b->Parent(), false);
+    ExpectNear(item->Position(), item->LocalPosition());
+    EXPECT_THROW(b->SetParent(b), std::logic_error);
+}
+
+TEST(Transform, LookAtPointsTheForwardAxisAtTheTarget) {
+    World world;
+    Transform* t = world.CreateObject("T")->GetTransform();
+    t->SetPosition({1, 0, 1});
+    for (glm::vec3 target : {glm::vec3(1, 0, 5), glm::vec3(-3, 0, 1), glm::vec3(4, 3, -2)}) {
+        t->LookAt(target);
+        ExpectNear(t->Forward(), glm::normalize(target - t->Position()));
+    }
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    for (glm::vec3 e : {glm::vec3(0, 90, 0), glm::vec3(30, 200, 10), glm::vec3(350, 10, 45)}) {
+        glm::quat q = Transform::FromEuler(e);
+        glm::quat back = Transform::FromEuler(Transform::ToEuler(q));
+        EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f);
+    }
+    ExpectNear(Transform::FromEuler({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+}
+
+TEST(Random, RangesFollowTheirEndRules) {
+    Random::Seed(7);
+    bool sawUpper = false;
+    for (int i = 0; i < 20000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3) << "integer upper bound is excluded";
+        float f = Random::Range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+        sawUpper |= (v == 2);
+    }
+    EXPECT_TRUE(sawUpper);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::Seed(42);
+    const float first = Random::Value();
+    Random::Seed(42);
+    EXPECT_EQ(Random::Value(), first) << "same seed, same sequence";
+}
