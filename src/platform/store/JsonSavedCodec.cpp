@@ -1,0 +1,345 @@
+#include "platform/store/JsonSavedCodec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// --- telling reference arrays apart -----------------------------------------
+
+// Finds out whether a field is a scene reference, without touching it.
+class KindProbe final : public FieldVisitor {
+public:
+    bool isReference = false;
+    void Visit(const char*, bool&) override {}
+    void Visit(const char*, std::int32_t&) override {}
+    void Visit(const char*, float&) override {}
+    void Visit(const char*, std::string&) override {}
+    void Visit(const char*, glm::vec2&) override {}
+    void Visit(const char*, glm::vec3&) override {}
+    void Visit(const char*, glm::vec4&) override {}
+    void Visit(const char*, glm::quat&) override {}
+    void VisitRef(const char*, RefField&) override { isReference = true; }
+    void VisitAsset(const char*, AssetField&) override { isReference = true; }
+    void VisitRecord(const char*, RecordField&) override {}
+    void VisitArray(const char*, ArrayField& a) override;
+};
+
+// True for arrays of references (or of arrays of them): like single
+// references they are scene data and stay out of saved JSON. An empty array
+// gets one element for the look and loses it again.
+bool ElementsAreReferences(ArrayField& a) {
+    const std::size_t n = a.Size();
+    if (n == 0) a.Resize(1);
+    KindProbe probe;
+    a.VisitElement(probe, 0);
+    if (n == 0) a.Resize(0);
+    return probe.isReference;
+}
+
+void KindProbe::VisitArray(const char*, ArrayField& a) { isReference = ElementsAreReferences(a); }
+
+// --- writing ----------------------------------------------------------------
+
+void AppendString(std::string& out, std::string_view s) {
+    // nlohmann's own escaping; invalid UTF-8 becomes U+FFFD so that the text
+    // is always valid JSON and reads back.
+    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+class Writer final : public FieldVisitor {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    void WriteObject(RecordField& record) {
+        Open('{', false);
+        record.Reflect(*this);
+        out_ += '}';
+        levels_.pop_back();
+    }
+
+    void Visit(const char* name, bool& v) override {
+        Key(name);
+        out_ += v ? "true" : "false";
+    }
+    void Visit(const char* name, std::int32_t& v) override {
+        Key(name);
+        char buf[16];
+        out_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+    void Visit(const char* name, float& v) override {
+        Key(name);
+        Number(v);
+    }
+    void Visit(const char* name, std::string& v) override {
+        Key(name);
+        AppendString(out_, v);
+    }
+    void Visit(const char* name, glm::vec2& v) override { Floats(name, {v.x, v.y}); }
+    void Visit(const char* name, glm::vec3& v) override { Floats(name, {v.x, v.y, v.z}); }
+    void Visit(const char* name, glm::vec4& v) override { Floats(name, {v.x, v.y, v.z, v.w}); }
+    void Visit(const char* name, glm::quat& v) override { Floats(name, {v.x, v.y, v.z, v.w}); }
+    void VisitRef(const char*, RefField&) override {}
+    void VisitAsset(const char*, AssetField&) override {}
+    void VisitRecord(const char* name, RecordField& record) override {
+        Key(name);
+        WriteObject(record);
+    }
+    void VisitArray(const char* name, ArrayField& a) override {
+        if (ElementsAreReferences(a)) return;
+        Key(name);
+        Open('[', true);
+        for (std::size_t i = 0; i < a.Size(); ++i) a.VisitElement(*this, i);
+        out_ += ']';
+        levels_.pop_back();
+    }
+
+private:
+    struct Level {
+        bool inArray;
+        bool first;
+    };
+
+    void Open(char bracket, bool inArray) {
+        out_ += bracket;
+        levels_.push_back({inArray, true});
+    }
+    // Separator, then the key inside objects (array elements have none).
+    void Key(const char* name) {
+        Level& l = levels_.back();
+        if (!l.first) out_ += ',';
+        l.first = false;
+        if (!l.inArray) {
+            AppendString(out_, name);
+            out_ += ':';
+        }
+    }
+    void Number(float v) {
+        if (!std::isfinite(v)) {
+            out_ += "null";  // JSON has no NaN or infinity; reads back as "keep"
+            return;
+        }
+        char buf[32];
+        out_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+    void Floats(const char* name, std::initializer_list<float> values) {
+        Key(name);
+        out_ += '[';
+        bool first = true;
+        for (float f : values) {
+            if (!first) out_ += ',';
+            first = false;
+            Number(f);
+        }
+        out_ += ']';
+    }
+
+    std::string& out_;
+    std::vector<Level> levels_;
+};
+
+// --- reading ----------------------------------------------------------------
+
+// Reads a parsed document into an object. Run twice: first with apply=false,
+// which only checks every present value against its field (and throws on the
+// first mismatch), then with apply=true, which cannot fail and assigns.
+class Reader final : public FieldVisitor {
+public:
+    Reader(const Json& doc, bool apply) : apply_(apply) { frames_.push_back({&doc, 0, ""}); }
+
+    void Visit(const char* name, bool& v) override {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        if (!j->is_boolean()) Fail(name, "expected true or false");
+        if (apply_) v = j->get<bool>();
+    }
+    void Visit(const char* name, std::int32_t& v) override {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        std::int32_t x = 0;
+        ToInt(name, *j, x);
+        if (apply_) v = x;
+    }
+    void Visit(const char* name, float& v) override {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        float x = 0;
+        ToFloat(name, *j, x);
+        if (apply_) v = x;
+    }
+    void Visit(const char* name, std::string& v) override {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        if (!j->is_string()) Fail(name, "expected a string");
+        if (apply_) v = j->get_ref<const Json::string_t&>();
+    }
+    void Visit(const char* name, glm::vec2& v) override { Floats(name, {&v.x, &v.y}); }
+    void Visit(const char* name, glm::vec3& v) override { Floats(name, {&v.x, &v.y, &v.z}); }
+    void Visit(const char* name, glm::vec4& v) override { Floats(name, {&v.x, &v.y, &v.z, &v.w}); }
+    void Visit(const char* name, glm::quat& v) override { Floats(name, {&v.x, &v.y, &v.z, &v.w}); }
+    void VisitRef(const char*, RefField&) override {}
+    void VisitAsset(const char*, AssetField&) override {}
+
+    void VisitRecord(const char* name, RecordField& record) override {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        if (!j->is_object()) Fail(name, "expected an object");
+        frames_.push_back({j, 0, name});
+        record.Reflect(*this);
+        frames_.pop_back();
+    }
+
+    void VisitArray(const char* name, ArrayField& a) override {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        if (!j->is_array()) Fail(name, "expected an array");
+        if (ElementsAreReferences(a)) return;
+        const std::size_t n = j->size();
+        const std::size_t original = a.Size();
+        // Checking needs the elements to exist: grow for the check and shrink
+        // back after it (also when it fails), which leaves the existing
+        // elements untouched.
+        if (apply_ ? n != original : n > original) a.Resize(n);
+        struct Restore {
+            ArrayField& a;
+            std::size_t size;
+            bool active;
+            ~Restore() {
+                if (active) a.Resize(size);
+            }
+        } restore{a, original, !apply_ && n > original};
+        frames_.push_back({j, 0, name});
+        for (std::size_t i = 0; i < n; ++i) {
+            frames_.back().index = i;
+            a.VisitElement(*this, i);
+        }
+        frames_.pop_back();
+    }
+
+private:
+    struct Frame {
+        const Json* node;
+        std::size_t index;  // element being visited, in arrays
+        const char* name;
+    };
+
+    // The value for a field, or null when it is missing or JSON null (keep).
+    const Json* Lookup(const char* name) const {
+        const Frame& f = frames_.back();
+        const Json* j = nullptr;
+        if (f.node->is_array()) {
+            j = &(*f.node)[f.index];
+        } else {
+            auto it = f.node->find(name);
+            if (it != f.node->end()) j = &*it;
+        }
+        return j && !j->is_null() ? j : nullptr;
+    }
+
+    void ToInt(const char* name, const Json& j, std::int32_t& out) const {
+        using Lim = std::numeric_limits<std::int32_t>;
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(Lim::max())) Fail(name, "integer out of range");
+            out = static_cast<std::int32_t>(u);
+        } else if (j.is_number_integer()) {
+            const auto i = j.get<std::int64_t>();
+            if (i < Lim::min() || i > Lim::max()) Fail(name, "integer out of range");
+            out = static_cast<std::int32_t>(i);
+        } else if (j.is_number_float()) {
+            const double d = std::trunc(j.get<double>());
+            if (!(d >= Lim::min() && d <= Lim::max())) Fail(name, "integer out of range");
+            out = static_cast<std::int32_t>(d);
+        } else {
+            Fail(name, "expected a number");
+        }
+    }
+
+    void ToFloat(const char* name, const Json& j, float& out) const {
+        if (!j.is_number()) Fail(name, "expected a number");
+        const double d = j.get<double>();
+        constexpr double kMax = std::numeric_limits<float>::max();
+        // Anything below FLT_MAX + half an ulp rounds to FLT_MAX (the shortest
+        // text of FLT_MAX, "3.4028235e+38", is itself a little above it).
+        constexpr double kRoundsToMax = 3.4028235677973366e38;
+        if (!(std::fabs(d) < kRoundsToMax)) Fail(name, "number out of range for a float");
+        out = std::fabs(d) > kMax ? static_cast<float>(std::copysign(kMax, d)) : static_cast<float>(d);
+    }
+
+    // Vectors: [x, y, ...] with exactly as many numbers, or {"x":..,"y":..}.
+    void Floats(const char* name, std::initializer_list<float*> comps) const {
+        const Json* j = Lookup(name);
+        if (!j) return;
+        static constexpr const char* kAxes[] = {"x", "y", "z", "w"};
+        std::size_t i = 0;
+        if (j->is_array()) {
+            if (j->size() != comps.size()) Fail(name, "expected " + std::to_string(comps.size()) + " numbers");
+            for (float* c : comps) {
+                float x = 0;
+                ToFloat(name, (*j)[i++], x);
+                if (apply_) *c = x;
+            }
+        } else if (j->is_object()) {
+            for (float* c : comps) {
+                auto it = j->find(kAxes[i++]);
+                if (it == j->end() || it->is_null()) continue;
+                float x = 0;
+                ToFloat(name, *it, x);
+                if (apply_) *c = x;
+            }
+        } else {
+            Fail(name, "expected an array of numbers");
+        }
+    }
+
+    [[noreturn]] void Fail(const char* name, const std::string& what) const {
+        std::string path;
+        for (std::size_t k = 1; k < frames_.size(); ++k) {
+            const Frame& f = frames_[k];
+            if (*f.name) path += (path.empty() ? "" : ".") + std::string(f.name);
+            if (f.node->is_array()) path += "[" + std::to_string(f.index) + "]";
+        }
+        if (*name) path += (path.empty() ? "" : ".") + std::string(name);
+        throw SavedJsonError("saved JSON field '" + path + "': " + what);
+    }
+
+    bool apply_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+std::string JsonSavedCodec::Write(RecordField& record) const {
+    std::string out;
+    Writer w(out);
+    w.WriteObject(record);
+    return out;
+}
+
+void JsonSavedCodec::Read(const std::string& text, RecordField& record) const {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw SavedJsonError(std::string("saved JSON is not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object()) throw SavedJsonError("saved JSON is not an object: " + text.substr(0, 40));
+    Reader check(doc, false);
+    record.Reflect(check);
+    Reader apply(doc, true);
+    record.Reflect(apply);
+}
+
+}  // namespace platform

@@ -1,0 +1,297 @@
+#include "platform/store/SqliteSettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "platform/runtime/Log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why an opened file cannot serve as the store (it is then moved aside).
+// Any other failure (no permission, disk error, locked) is not the file's
+// fault and is reported as SettingsStoreError instead.
+struct Unreadable {
+    std::string why;
+};
+
+bool IsUnreadableCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_MISMATCH;
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
+    std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (IsUnreadableCode(rc)) throw Unreadable{msg};
+    throw SettingsStoreError(msg);
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Steps a prepared statement that returns no rows, then resets it.
+int StepOnce(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+SqliteSettingsStore::SqliteSettingsStore(const fs::path& dataFolder) : path_(dataFolder / kFileName) {
+    std::error_code ec;
+    fs::create_directories(dataFolder, ec);
+    if (ec) throw SettingsStoreError("cannot create data folder '" + dataFolder.string() + "': " + ec.message());
+    if (TryOpen()) return;
+    MoveAside();
+    if (!TryOpen()) throw SettingsStoreError("cannot create a settings store at '" + path_.string() + "'");
+}
+
+SqliteSettingsStore::~SqliteSettingsStore() {
+    // Quitting without the app's final Commit must not lose the last frame.
+    Commit();
+    CloseDb();
+}
+
+// --- reads and writes (memory only) -----------------------------------------
+
+bool SqliteSettingsStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+std::string SqliteSettingsStore::GetString(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* s = std::get_if<std::string>(&it->second);
+    return s ? *s : fallback;
+}
+
+int SqliteSettingsStore::GetInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* i = std::get_if<std::int32_t>(&it->second);
+    return i ? *i : fallback;
+}
+
+void SqliteSettingsStore::SetString(const std::string& key, const std::string& value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted) {
+        if (const auto* s = std::get_if<std::string>(&it->second); s && *s == value) return;
+        it->second = value;
+    }
+    Mark(key);
+}
+
+void SqliteSettingsStore::SetInt(const std::string& key, int value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted) {
+        if (const auto* i = std::get_if<std::int32_t>(&it->second); i && *i == value) return;
+        it->second = value;
+    }
+    Mark(key);
+}
+
+void SqliteSettingsStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key) > 0) Mark(key);
+}
+
+void SqliteSettingsStore::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
+}
+
+void SqliteSettingsStore::Mark(const std::string& key) {
+    if (!dirty_.contains(key)) dirty_.insert(key);
+}
+
+// --- commit ---------------------------------------------------------------
+
+void SqliteSettingsStore::Commit() {
+    if (!clearAll_ && dirty_.empty()) return;
+    if (WriteChanges()) {
+        dirty_.clear();
+        clearAll_ = false;
+        if (lastCommitFailed_) Log().info("settings store: writing to '{}' works again", path_.string());
+        lastCommitFailed_ = false;
+        return;
+    }
+    // Keep the changes pending; warn once per run of failures, not every frame.
+    if (!lastCommitFailed_)
+        Log().warn("settings store: cannot write '{}': {}; will retry", path_.string(), sqlite3_errmsg(db_));
+    lastCommitFailed_ = true;
+}
+
+bool SqliteSettingsStore::WriteChanges() {
+    if (StepOnce(begin_) != SQLITE_DONE) return false;
+    bool ok = !clearAll_ || StepOnce(clear_) == SQLITE_DONE;
+    for (auto k = dirty_.begin(); ok && k != dirty_.end(); ++k) {
+        auto it = values_.find(*k);
+        if (it == values_.end()) {
+            BindText(delete_, 1, *k);
+            ok = StepOnce(delete_) == SQLITE_DONE;
+            continue;
+        }
+        BindText(upsert_, 1, *k);
+        if (const auto* i = std::get_if<std::int32_t>(&it->second))
+            sqlite3_bind_int(upsert_, 2, *i);
+        else
+            BindText(upsert_, 2, std::get<std::string>(it->second));
+        ok = StepOnce(upsert_) == SQLITE_DONE;
+    }
+    if (ok && StepOnce(commit_) == SQLITE_DONE) return true;
+    if (!sqlite3_get_autocommit(db_)) StepOnce(rollback_);
+    return false;
+}
+
+int SqliteSettingsStore::OnCommit(void* self) {
+    ++static_cast<SqliteSettingsStore*>(self)->transactions_;
+    return 0;  // let the commit go ahead
+}
+
+// --- opening --------------------------------------------------------------
+
+bool SqliteSettingsStore::TryOpen() {
+    try {
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) Fail(db_, rc, "cannot open '" + path_.string() + "'");
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_commit_hook(db_, &SqliteSettingsStore::OnCommit, this);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)");
+        Exec("PRAGMA quick_check");
+        Prepare();
+        LoadAll();
+        transactions_ = 0;
+        return true;
+    } catch (const Unreadable& e) {
+        Log().warn("settings store: '{}' is not a readable settings database ({})", path_.string(), e.why);
+        CloseDb();
+        values_.clear();
+        return false;
+    } catch (...) {
+        CloseDb();
+        throw;
+    }
+}
+
+// Runs a statement without parameters; rows it returns are checked only by
+// quick_check, whose single row must read "ok".
+void SqliteSettingsStore::Exec(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc, sql);
+    const bool check = std::string_view(sql).starts_with("PRAGMA quick_check");
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (check) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            if (!text || std::string_view(text) != "ok") {
+                std::string why = text ? text : "integrity check failed";
+                sqlite3_finalize(stmt);
+                throw Unreadable{why};
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) Fail(db_, rc, sql);
+}
+
+void SqliteSettingsStore::Prepare() {
+    auto prep = [this](const char* sql, sqlite3_stmt*& out) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+        if (rc != SQLITE_OK) Fail(db_, rc, sql);
+    };
+    prep("INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+         upsert_);
+    prep("DELETE FROM settings WHERE key = ?1", delete_);
+    prep("DELETE FROM settings", clear_);
+    prep("BEGIN IMMEDIATE", begin_);
+    prep("COMMIT", commit_);
+    prep("ROLLBACK", rollback_);
+}
+
+void SqliteSettingsStore::LoadAll() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc, "reading settings");
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        switch (sqlite3_column_type(stmt, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+                if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                    Log().warn("settings store: ignoring key '{}': integer {} is out of range", key, v);
+                    break;
+                }
+                values_[key] = static_cast<std::int32_t>(v);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                values_[key] = std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+                break;
+            }
+            default:
+                // Only an outside edit can put other kinds here; the game never reads them.
+                Log().warn("settings store: ignoring key '{}': value is neither text nor integer", key);
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) Fail(db_, rc, "reading settings");
+}
+
+void SqliteSettingsStore::MoveAside() {
+    fs::path target = path_;
+    target += ".corrupt-" + UtcTimestamp();
+    for (int n = 2; fs::exists(target); ++n) {
+        target = path_;
+        target += ".corrupt-" + UtcTimestamp() + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(path_, target, ec);
+    if (ec)
+        throw SettingsStoreError("cannot move unreadable settings '" + path_.string() + "' aside: " + ec.message());
+    // The journal belongs to the bad file: keep it beside it, and drop the
+    // shared-memory index (rebuilt from the journal by SQLite) so neither is
+    // replayed into the new database.
+    fs::path wal = path_, movedWal = target;
+    wal += "-wal";
+    movedWal += "-wal";
+    if (fs::exists(wal)) fs::rename(wal, movedWal, ec);
+    fs::path shm = path_;
+    shm += "-shm";
+    fs::remove(shm, ec);
+    movedAside_ = target;
+    Log().warn("settings store: moved unreadable '{}' to '{}'; starting with empty settings", path_.string(),
+               target.string());
+}
+
+void SqliteSettingsStore::CloseDb() {
+    for (sqlite3_stmt** s : {&upsert_, &delete_, &clear_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+}  // namespace platform

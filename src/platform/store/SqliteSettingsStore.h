@@ -1,0 +1,104 @@
+#pragma once
+// The settings store on disk: strings and integers under string keys, kept in
+// an SQLite database `settings.db` in the data folder.
+//
+// - Every value lives in memory (loaded when the store opens); reads never
+//   touch the disk, writes change memory at once and mark the key.
+// - `Commit()` writes every marked key in ONE transaction, so a value set many
+//   times in a frame is written once and a kill at any moment leaves the last
+//   committed state (WAL journal; synchronous=NORMAL: a killed process loses
+//   nothing committed, a power cut may lose the last few frames, never
+//   consistency).
+// - Keys and values are bound as statement parameters; no SQL is ever built
+//   from them.
+// - A file that is not a readable store is moved aside as
+//   `settings.db.corrupt-<UTC timestamp>` (kept for inspection), a warning is
+//   logged, and the store starts empty.
+// - A key holds either a string or an integer; setting one kind replaces the
+//   other. GetString of an integer key (and GetInt of a string key) returns
+//   the fallback.
+//
+// Inspect it with `sqlite3 settings.db 'SELECT key, value FROM settings'`.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "platform/base/SettingsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+/// The store could not be opened or created at all (folder not writable ...).
+class SettingsStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SqliteSettingsStore final : public ISettingsStore {
+public:
+    /// File name of the database inside the data folder.
+    static constexpr const char* kFileName = "settings.db";
+
+    /// Opens (or creates) `<dataFolder>/settings.db`, creating the folder when
+    /// missing. Throws SettingsStoreError when no usable database can be made.
+    explicit SqliteSettingsStore(const std::filesystem::path& dataFolder);
+    ~SqliteSettingsStore() override;
+    SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+    SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+    bool HasKey(const std::string& key) const override;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const override;
+    void SetString(const std::string& key, const std::string& value) override;
+    int GetInt(const std::string& key, int fallback = 0) const override;
+    void SetInt(const std::string& key, int value) override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    /// Writes every change since the last commit in one transaction; does
+    /// nothing (and touches no file) when nothing changed. A failed write is
+    /// logged and kept pending, so the next commit tries again.
+    void Commit() override;
+
+    /// Keys changed since the last successful commit.
+    std::size_t PendingCount() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
+    /// Transactions SQLite has committed on this connection (diagnostics).
+    std::uint64_t TransactionsCommitted() const { return transactions_; }
+    const std::filesystem::path& FilePath() const { return path_; }
+    /// Where a corrupt file was moved at open; empty when none was.
+    const std::filesystem::path& MovedAsidePath() const { return movedAside_; }
+
+private:
+    using Value = std::variant<std::int32_t, std::string>;
+
+    bool TryOpen();
+    void MoveAside();
+    void CloseDb();
+    void Prepare();
+    void LoadAll();
+    bool WriteChanges();
+    void Exec(const char* sql);
+    void Mark(const std::string& key);
+    static int OnCommit(void* self);
+
+    std::filesystem::path path_;
+    std::filesystem::path movedAside_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    std::unordered_map<std::string, Value> values_;
+    std::unordered_set<std::string> dirty_;
+    bool clearAll_ = false;
+    bool lastCommitFailed_ = false;
+    std::uint64_t transactions_ = 0;
+};
+
+}  // namespace platform
