@@ -1,0 +1,26 @@
+#include "model/BuyZone.h"
+
+#include <algorithm>
+
+namespace Velmor::IdleGame::Model {
+
+BuyZone::BuyZone(std::int32_t totalCost, std::string guid)
+    : SavedObject<BuyZone>(std::move(guid)), _dynamicCost(totalCost) {}
+
+void BuyZone::ReduceCost(std::int32_t value) {
+    _dynamicCost.Subtract(value);
+    CostUpdated.Raise();
+    if (CurrentCost() == 0) Unlocked.Raise(false);
+}
+
+std::unique_ptr<BuyZone> BuyZone::CreateForLoad() const { return std::make_unique<BuyZone>(TotalCost(), Guid()); }
+
+void BuyZone::OnLoad(BuyZone& loaded) {
+    // The total stays this zone's own. A stored remainder outside 0..total
+    // (an outside edit, or a price the designer lowered since) is kept in
+    // range so the zone never asks more than its price nor less than nothing.
+    _dynamicCost._currentCost = std::clamp(loaded.CurrentCost(), 0, TotalCost());
+    if (CurrentCost() == 0) Unlocked.Raise(true);
+}
+
+}  // namespace Velmor::IdleGame::Model
