@@ -1,0 +1,95 @@
+#pragma once
+// The level's navmesh and the service agents plan their paths with.
+//
+// Construct one per World after the World (it joins the world as a System and
+// as the `Navigation` service) and destroy it before the World. It bakes the
+// navmesh from the scene's NavMeshSurface and NavMeshObstacle objects when a
+// scene has loaded, or when `Bake()` is called; once a mesh exists, turning a
+// surface or obstacle on or off re-bakes at the next frame. Each frame
+// (FrameUpdate, after every Update) it plans the paths asked for since the
+// last frame and moves every enabled NavMeshAgent.
+//
+// Reaching a destination: a destination counts as on the navmesh when the
+// walkable area lies within `DestinationTolerance()` of it across the ground
+// (the band an agent's radius keeps clear, plus half a cell) and within an
+// agent's height above or below. A path to such a point that the agent can
+// reach is Complete and ends exactly on the destination itself. Anything
+// else is Partial: the path ends at the nearest point the agent can reach,
+// and the distance still missing to the destination is kept.
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/nav/NavBake.h"
+#include "platform/runtime/World.h"
+
+namespace platform {
+
+class NavMeshAgent;
+
+/// How far a planned path goes.
+enum class NavPathStatus { Complete, Partial, Invalid };
+
+class Navigation final : public System {
+public:
+    explicit Navigation(World& world);
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    /// Bakes the navmesh from the active surfaces and obstacles of the world
+    /// now, and has every agent with a destination plan again. Throws
+    /// DataError for broken bake data (the previous mesh is dropped).
+    void Bake();
+    bool HasNavMesh() const;
+    /// Settings of the last bake.
+    const NavBakeSettings& Settings() const { return settings_; }
+    /// World units: how far off the walkable area a destination may lie and still be reached.
+    float DestinationTolerance() const { return tolerance_; }
+
+    /// Plans a path from `start` to `destination`. `corners` receives the
+    /// straight path from the start's place on the navmesh to its end (the
+    /// destination itself when Complete); `missing` the distance from the end
+    /// to the destination (0 when Complete). Invalid when there is no navmesh
+    /// or the start is not near it (corners empty).
+    NavPathStatus FindPath(const glm::vec3& start, const glm::vec3& destination, std::vector<glm::vec3>& corners,
+                           float& missing);
+    /// Nearest point of the walkable area within `maxDistance` (across the
+    /// ground; an agent height up or down); false when there is none.
+    bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh);
+
+    /// Most paths planned per frame; 0 (default) plans every request at once.
+    /// Requests over the budget wait for the next frame (the agent's path stays pending).
+    void SetMaxPathsPerFrame(int n) { maxPathsPerFrame_ = n; }
+    /// A surface or obstacle changed; re-bakes at the next frame once a mesh was baked.
+    void MarkDirty() { dirty_ = true; }
+    std::size_t AgentCount() const { return agents_.size(); }
+
+    // --- System ----------------------------------------------------------
+    void FrameUpdate(float dt) override;
+    void SceneLoaded() override;
+    void SceneUnloading() override;
+
+private:
+    friend class NavMeshAgent;
+    struct Detour;
+
+    void Register(NavMeshAgent* agent);
+    void Unregister(NavMeshAgent* agent);
+    /// Counts one planned path against this frame's budget; false when spent.
+    bool TakePathBudget();
+    NavBakeInput GatherInput() const;
+
+    World& world_;
+    std::unique_ptr<Detour> detour_;
+    NavBakeSettings settings_;
+    float tolerance_ = 0.0f;
+    std::vector<NavMeshAgent*> agents_;
+    int maxPathsPerFrame_ = 0;
+    int pathsThisFrame_ = 0;
+    bool dirty_ = false;
+    bool baked_ = false;
+};
+
+}  // namespace platform
