@@ -1,0 +1,139 @@
+#pragma once
+// Animator component: plays an AnimatorController (AnimatorController.h) on
+// its scene object. Parameters are set by name (SetBool, SetTrigger,
+// SetFloat); each Update the current state's clip advances by
+// frame time × playback speed × state speed, its poses are applied to the
+// object's child transforms, its animation events fire, and the first
+// transition whose conditions hold is taken (at most one per frame).
+//
+// Animation events: a component that has operations called from clips
+// registers them by name, usually when it is created:
+//     animator->AddEventHandler("OnCreated", this, [this] { OnCreated(); });
+// and removes them in OnDestroy (RemoveEventHandlers(this)); handlers of a
+// destroyed owner are skipped anyway. An event with no handler logs one
+// warning per name. An error in a handler is logged and the clip goes on.
+//
+// Unknown parameter names log a warning (once per name) and are ignored, as
+// a designer typo should not stop the game. Designer fields: "_controller"
+// (AnimatorController asset), "_speed" (playback speed, ≥ 0).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/present/AnimatorController.h"
+#include "platform/runtime/Component.h"
+
+namespace platform {
+
+class Animator final : public Component {
+public:
+    void Reflect(FieldVisitor& v) override;
+
+    /// Binds a controller: resets parameters to their defaults, enters the
+    /// default state. DataError when the controller names what it lacks.
+    void SetController(const AnimatorController* controller);
+    const AnimatorController* Controller() const { return _controller.Get(); }
+
+    // --- parameters ----------------------------------------------------------
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
+
+    /// Playback speed, a factor of game time (≥ 0).
+    float Speed() const { return _speed; }
+    void SetSpeed(float speed);
+
+    // --- state -----------------------------------------------------------------
+    /// Name of the current state; "" without a controller.
+    const std::string& CurrentStateName() const;
+    /// Seconds of clip time since the current state was entered.
+    float StateTime() const { return stateTime_; }
+    /// StateTime / clip length (grows past 1 on looping clips).
+    float NormalizedTime() const;
+    /// Enters the named state from its start; false when there is none.
+    bool Play(std::string_view state);
+
+    // --- animation events ------------------------------------------------------
+    void AddEventHandler(std::string function, const Component* owner, std::function<void()> handler);
+    void RemoveEventHandlers(const Component* owner);
+
+    /// Advances by `dt` seconds of game time (Update calls it with the frame time).
+    void Advance(float dt);
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    struct Param {
+        std::string name;
+        int type;  // 0 bool, 1 trigger, 2 float
+        bool b;
+        float f;
+    };
+    struct Condition {
+        int param;
+        int mode;  // 0 If, 1 IfNot, 2 Greater, 3 Less
+        float threshold;
+    };
+    struct Transition {
+        int from;  // -1 = any
+        int to;
+        std::vector<Condition> conditions;
+        bool hasExitTime;
+        float exitTime;
+        bool toSelf;
+    };
+    struct Track {
+        int bone;  // index in bones_
+        int kind;
+        glm::vec3 axis;
+        float amplitude;
+        float frequency;
+    };
+    struct Bone {
+        Ref<Transform> transform;
+        glm::vec3 restPosition;
+        glm::quat restRotation;
+        glm::vec3 restScale;
+    };
+    struct Handler {
+        std::string function;
+        const Component* owner;
+        Handle ownerHandle;
+        std::function<void()> fn;
+    };
+
+    void Bind();
+    void Enter(int state);
+    Param* FindParam(std::string_view name, int type);
+    const Param* FindParam(std::string_view name) const;
+    void WarnOnce(std::string_view what, std::string_view name) const;
+    void FireEvents(float from, float to);
+    void Fire(const std::string& function);
+    void ApplyPoses();
+    bool TryTransitions();
+
+    AssetRef<AnimatorController> _controller;
+    float _speed = 1.0f;
+
+    const AnimatorController* bound_ = nullptr;
+    std::vector<Param> params_;
+    std::vector<Transition> transitions_;
+    std::vector<std::vector<Track>> stateTracks_;
+    std::vector<Bone> bones_;
+    std::vector<Handler> handlers_;
+    mutable std::vector<std::string> warned_;
+    int state_ = -1;
+    float stateTime_ = 0.0f;
+    bool firstFrame_ = true;
+};
+
+}  // namespace platform
