@@ -174,10 +174,13 @@ bool SqliteSettingsStore::TryOpen() {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 2000);
         sqlite3_commit_hook(db_, &SqliteSettingsStore::OnCommit, this);
+        // Checks that only read come first: a file found unreadable is moved
+        // aside exactly as it was.
+        Exec("PRAGMA quick_check");
+        if (HasSettingsTable()) Exec("SELECT key, value FROM settings LIMIT 0");
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
         Exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)");
-        Exec("PRAGMA quick_check");
         Prepare();
         LoadAll();
         transactions_ = 0;
@@ -212,6 +215,17 @@ void SqliteSettingsStore::Exec(const char* sql) {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) Fail(db_, rc, sql);
+}
+
+bool SqliteSettingsStore::HasSettingsTable() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", -1,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc, "reading the schema");
+    rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db_, rc, "reading the schema");
+    return rc == SQLITE_ROW;
 }
 
 void SqliteSettingsStore::Prepare() {

@@ -78,6 +78,7 @@ private:
     bool TryOpen();
     void MoveAside();
     void CloseDb();
+    bool HasSettingsTable();
     void Prepare();
     void LoadAll();
     bool WriteChanges();
