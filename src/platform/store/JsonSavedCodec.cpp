@@ -131,6 +131,10 @@ private:
             out_ += "null";  // JSON has no NaN or infinity; reads back as "keep"
             return;
         }
+        if (v == 0.0f && std::signbit(v)) {
+            out_ += "-0.0";  // "-0" would read back as the integer 0
+            return;
+        }
         char buf[32];
         out_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
     }

@@ -3,7 +3,8 @@
 //
 // Writing: one compact object, keys in the order `Reflect` visits them,
 // integers in decimal, floats as the shortest text that reads back to the
-// same float (std::to_chars: 0.1f is "0.1", 5.0f is "5"; NaN and infinities,
+// same float (std::to_chars: 0.1f is "0.1", 5.0f is "5"; -0.0f is "-0.0",
+// since "-0" reads back as the integer 0; NaN and infinities,
 // which JSON cannot hold, as null), bools as true/false, strings escaped
 // (invalid UTF-8 replaced by U+FFFD so the text always parses again),
 // vec2/vec3/vec4 as [x,y(,z(,w))], quaternions as [x,y,z,w], records as
