@@ -75,7 +75,6 @@ rcConfig MakeConfig(const NavBakeInput& in) {
     cfg.detailSampleMaxError = cfg.ch;
 
     rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), cfg.bmin, cfg.bmax);
-    cfg.bmin[1] -= cfg.ch;
     cfg.bmax[1] += s.agentHeight;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width > kMaxGridSide || cfg.height > kMaxGridSide)
@@ -124,8 +123,14 @@ NavMeshPtr MakeDetourMesh(const rcConfig& cfg, const NavBakeSettings& s, RecastB
     p.walkableHeight = s.agentHeight;
     p.walkableRadius = s.agentRadius;
     p.walkableClimb = s.maxClimb;
+    // Voxel tops sit one cell height above ground that lies on a cell
+    // boundary (ground at y = 0 does); lower the mesh by that cell so agents
+    // walk on the ground rather than above it.
+    for (int i = 0; i < b.detail->nverts; ++i) b.detail->verts[i * 3 + 1] -= cfg.ch;
     rcVcopy(p.bmin, pm.bmin);
     rcVcopy(p.bmax, pm.bmax);
+    p.bmin[1] -= cfg.ch;
+    p.bmax[1] -= cfg.ch;
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
@@ -165,8 +170,10 @@ NavMeshPtr BakeNavMesh(const NavBakeInput& in) {
     Require(rcRasterizeTriangles(&ctx, verts, nverts, in.triangles.data(), areas.data(), ntris, *b.solid,
                                  cfg.walkableClimb),
             "rasterising the ground");
+    // No ledge filter: the erosion below already keeps an agent radius from
+    // every drop higher than a climb, and the filter would take one more cell
+    // off each rim on top of it.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
 
     b.chf = rcAllocCompactHeightfield();

@@ -103,8 +103,11 @@ void NavMeshAgent::Step(Navigation& nav, float dt) {
 
 void NavMeshAgent::Plan(Navigation& nav) {
     pending_ = false;
-    status_ = nav.FindPath(GetTransform()->Position(), destination_, path_, missing_);
-    next_ = 0;
+    const glm::vec3 pos = GetTransform()->Position();
+    status_ = nav.FindPath(pos, destination_, path_, missing_);
+    // The path starts at the agent's image on the navmesh; where that is the
+    // agent itself, it is no corner ahead. The end always stays.
+    next_ = path_.size() >= 2 && glm::distance(path_[0], pos) < 1.0e-4f ? 1 : 0;
 }
 
 void NavMeshAgent::Walk(float dt) {
