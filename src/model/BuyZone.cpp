@@ -13,7 +13,13 @@ void BuyZone::ReduceCost(std::int32_t value) {
     if (CurrentCost() == 0) Unlocked.Raise(false);
 }
 
-std::unique_ptr<BuyZone> BuyZone::CreateForLoad() const { return std::make_unique<BuyZone>(TotalCost(), Guid()); }
+// The stored text is read into a blank zone whose remaining price is 0, so
+// stored text without `_currentCost` reads as a paid zone, as it always has.
+std::unique_ptr<BuyZone> BuyZone::CreateForLoad() const {
+    auto blank = std::make_unique<BuyZone>(TotalCost(), Guid());
+    blank->_dynamicCost._currentCost = 0;
+    return blank;
+}
 
 void BuyZone::OnLoad(BuyZone& loaded) {
     // The total stays this zone's own. A stored remainder outside 0..total
