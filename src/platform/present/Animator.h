@@ -98,11 +98,15 @@ private:
         float amplitude;
         float frequency;
     };
+    /// A transform the clips pose, with the offset applied to it last frame.
     struct Bone {
         Ref<Transform> transform;
-        glm::vec3 restPosition;
-        glm::quat restRotation;
-        glm::vec3 restScale;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float scale = 1.0f;
+        glm::vec3 nextPosition{0.0f};
+        glm::quat nextRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float nextScale = 1.0f;
     };
     struct Handler {
         std::string function;
@@ -119,6 +123,7 @@ private:
     void FireEvents(float from, float to);
     void Fire(const std::string& function);
     void ApplyPoses();
+    void ClearPoses();
     bool TryTransitions();
 
     AssetRef<AnimatorController> _controller;

@@ -66,8 +66,8 @@ struct AnimationEventKey {
     void Reflect(FieldVisitor& v);
 };
 
-/// A simple procedural pose on one transform, relative to its rest placement
-/// (the placement it had when the animator bound it). t is the clip time in seconds.
+/// A simple procedural pose on one transform, an offset on top of whatever else
+/// places it (so tweens of the same transform still work). t is the clip time in seconds.
 ///   "Bob":    position + axis × amplitude × sin(2π·frequency·t)          (walking bounce)
 ///   "Sway":   rotation by amplitude° × sin(2π·frequency·t) around axis   (idle, walking sway)
 ///   "Lean":   rotation by a constant amplitude° around axis               (aiming, shooting)

@@ -85,10 +85,12 @@ public:
 private:
     friend class RenderScene;
     void Emit(int count, ParticleRandom& random);
+    void EmitFor(float dt, ParticleRandom& random);
 
     ParticleEmitterSettings _settings;
     std::vector<Particle> particles_;
     bool playing_ = false;
+    bool emitting_ = false;
     bool pendingBurst_ = false;
     float cycleTime_ = 0.0f;
     float emitCarry_ = 0.0f;

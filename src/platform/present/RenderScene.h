@@ -52,6 +52,9 @@ public:
     void Remove(ParticleEffect* e);
 
 private:
+    template <class T> static void AddTo(std::vector<T*>& list, T* item, RenderScene* scene);
+    template <class T> static void RemoveFrom(std::vector<T*>& list, T* item, RenderScene* scene);
+
     std::vector<MeshRenderer*> renderers_;
     std::vector<ParticleEffect*> effects_;
     ParticleRandom random_;

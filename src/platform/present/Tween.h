@@ -165,7 +165,7 @@ private:
     std::vector<std::uint32_t> active_;  // slot indices in creation order
     std::vector<std::uint32_t> free_;
     int live_ = 0;
-    bool updating_ = false;
+    int busy_ = 0;  // loops over active_ under way (compaction waits for 0)
 };
 
 }  // namespace platform
