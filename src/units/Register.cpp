@@ -1,0 +1,7 @@
+#include "platform/runtime/ComponentRegistry.h"
+#include "units/BotMovement.h"
+
+void RegisterUnitsComponents() {
+    auto& r = platform::ComponentRegistry::Global();
+    r.Register<BotMovement>("BotMovement");
+}
