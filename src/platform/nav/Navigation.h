@@ -59,8 +59,10 @@ public:
     /// ground; an agent height up or down); false when there is none.
     bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh);
 
-    /// Most paths planned per frame; 0 (default) plans every request at once.
-    /// Requests over the budget wait for the next frame (the agent's path stays pending).
+    /// Most paths planned per frame (default 64); 0 plans every request at
+    /// once. Requests over the budget wait for the next frame, in the order the
+    /// agents joined (their paths stay pending), so a whole wave sent off in
+    /// one frame does not make that frame long.
     void SetMaxPathsPerFrame(int n) { maxPathsPerFrame_ = n; }
     /// A surface or obstacle changed; re-bakes at the next frame once a mesh was baked.
     void MarkDirty() { dirty_ = true; }
@@ -86,7 +88,7 @@ private:
     NavBakeSettings settings_;
     float tolerance_ = 0.0f;
     std::vector<NavMeshAgent*> agents_;
-    int maxPathsPerFrame_ = 0;
+    int maxPathsPerFrame_ = 64;
     int pathsThisFrame_ = 0;
     bool dirty_ = false;
     bool baked_ = false;

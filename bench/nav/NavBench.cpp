@@ -1,0 +1,103 @@
+// Navmesh bake of a full-size level and the per-frame cost of walking agents.
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/Navigation.h"
+#include "platform/runtime/World.h"
+
+namespace {
+using platform::NavMeshObstacleShape;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A 60 x 120 level with 30 buildings, barricades and pillars, the same every run.
+struct Level {
+    platform::World world;
+    platform::Navigation nav{world};
+    std::mt19937 rng{1234};
+
+    Level() {
+        world.CreateObject("Ground")->AddComponent<platform::NavMeshSurface>()->size = {60, 0, 120};
+        std::uniform_real_distribution<float> x(-25, 25), z(-55, 55), extent(1.0f, 5.0f), yaw(0, 180);
+        for (int i = 0; i < 30; ++i) {
+            auto* go = world.CreateObject("Obstacle");
+            go->GetTransform()->SetPosition({x(rng), 1, z(rng)});
+            go->GetTransform()->SetEulerAngles({0, yaw(rng), 0});
+            auto* o = go->AddComponent<platform::NavMeshObstacle>();
+            o->shape = i % 3 == 0 ? NavMeshObstacleShape::Cylinder : NavMeshObstacleShape::Box;
+            o->size = {extent(rng), 2, extent(rng)};
+        }
+    }
+
+    glm::vec3 RandomPoint() {
+        std::uniform_real_distribution<float> x(-28, 28), z(-58, 58);
+        return {x(rng), 0, z(rng)};
+    }
+};
+
+void BM_BakeLevel60x120With30Obstacles(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) level.nav.Bake();
+}
+BENCHMARK(BM_BakeLevel60x120With30Obstacles)->Unit(benchmark::kMillisecond);
+
+// Agents walk back and forth between two far points; arrivals re-plan.
+void BM_AgentsWalkingPerFrame(benchmark::State& state) {
+    Level level;
+    level.nav.Bake();
+    struct Walker {
+        platform::NavMeshAgent* agent;
+        glm::vec3 a, b;
+    };
+    std::vector<Walker> walkers;
+    for (int i = 0; i < state.range(0); ++i) {
+        const glm::vec3 a = level.RandomPoint(), b = level.RandomPoint();
+        auto* go = level.world.CreateObject("Soldier");
+        go->GetTransform()->SetPosition(a);
+        auto* agent = go->AddComponent<platform::NavMeshAgent>();
+        agent->SetDestination(b);
+        walkers.push_back({agent, a, b});
+    }
+    level.world.Step(kFrame);  // first plans out of the way
+    for (auto _ : state) {
+        level.world.Step(kFrame);
+        for (Walker& w : walkers)
+            if (w.agent->RemainingDistance() == 0.0f) {
+                std::swap(w.a, w.b);
+                w.agent->SetDestination(w.b);
+            }
+    }
+}
+BENCHMARK(BM_AgentsWalkingPerFrame)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The frame in which every agent of a wave gets a new destination at once.
+void BM_PathRequestsInOneFrame(benchmark::State& state) {
+    Level level;
+    level.nav.Bake();
+    level.nav.SetMaxPathsPerFrame(static_cast<int>(state.range(1)));
+    std::vector<platform::NavMeshAgent*> agents;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* go = level.world.CreateObject("Soldier");
+        go->GetTransform()->SetPosition(level.RandomPoint());
+        agents.push_back(go->AddComponent<platform::NavMeshAgent>());
+    }
+    std::vector<glm::vec3> goals;
+    for (std::size_t i = 0; i < agents.size() * 2; ++i) goals.push_back(level.RandomPoint());
+    std::size_t round = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            agents[i]->SetDestination(goals[(i + round) % goals.size()]);
+        ++round;
+        level.world.Step(kFrame);
+    }
+}
+BENCHMARK(BM_PathRequestsInOneFrame)->Args({200, 0})->Args({200, 64})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
