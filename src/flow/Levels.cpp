@@ -1,0 +1,14 @@
+#include "flow/Levels.h"
+
+#include <algorithm>
+
+#include "platform/base/Errors.h"
+
+Levels::Levels() : _levels{"Level_1", "Level_2", "Level_3", "Level_4", "Level_5"} {}
+
+std::string Levels::FindNextLevel(const std::string& currentLevelName) const {
+    auto it = std::find(_levels.begin(), _levels.end(), currentLevelName);
+    if (it == _levels.end()) throw platform::InvalidOperationError();
+    ++it;
+    return it == _levels.end() ? _levels.front() : *it;
+}
