@@ -1,0 +1,152 @@
+#pragma once
+// The physics simulation of one World, on Bullet: a platform System that runs
+// one simulation step per physics step, and a service colliders find through
+// `world.Get<PhysicsWorld>()`.
+//
+// One physics step (after every FixedUpdate):
+//   1. kinematic colliders take their transforms' poses; dynamic bodies whose
+//      transform was moved from code are teleported there
+//   2. one Bullet step of the fixed step time (gravity, contacts, CCD)
+//   3. dynamic bodies write their poses back to their transforms
+//   4. fast kinematic colliders are swept from their previous pose
+//   5. the pairs that touch now are compared with the previous step's:
+//        trigger pairs (either side a trigger): enter / stay / exit
+//        other pairs: collision enter when they begin to touch
+//   6. the events are delivered, in a stable order, to every component of
+//      both objects that has the hook
+// Events are collected before any is delivered, so handlers may switch off,
+// destroy or create colliders: an event whose collider has left the
+// simulation in the meantime is dropped. A collider that leaves (switched
+// off, object deactivated or destroyed) drops its pairs without any exit.
+//
+// Queries (Raycast, OverlapSphere) see the poses of the last physics step.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/Collision.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/World.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+
+/// The closest hit of a ray.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};   ///< world position
+    glm::vec3 normal{0.0f};  ///< unit surface normal at the point
+    float distance = 0.0f;   ///< world units from the ray's origin
+};
+
+class PhysicsWorld final : public System {
+public:
+    /// Joins `world`'s frame loop as a system and as its PhysicsWorld service;
+    /// colliders already running there are registered at once.
+    explicit PhysicsWorld(World& world, int order = 0);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// World units per second²; (0, −9.81, 0) unless changed.
+    glm::vec3 Gravity() const { return gravity_; }
+    void SetGravity(const glm::vec3& gravity);
+
+    /// Closest collider hit by the ray within `maxDistance` world units.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers = false) const;
+    /// Every collider overlapping the sphere, in registration order; `out` is cleared first.
+    void OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                       bool includeTriggers = false) const;
+
+    /// Colliders taking part in the simulation.
+    std::size_t ColliderCount() const { return colliders_.size(); }
+    /// Pairs touching after the last step (trigger and collision pairs).
+    std::size_t TouchingPairCount() const { return pairs_.size(); }
+
+    // --- System ----------------------------------------------------------
+    void PhysicsStep(float dt) override;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    struct Pair {
+        std::uint64_t key;  // (serial of a) << 32 | serial of b, a's serial < b's
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        const void* manifold;  // contact source of this step (null for a sweep hit)
+        int sweepHit;          // index into sweepHits_, or −1
+    };
+    struct SweepHit {
+        Collider* mover;
+        Collider* other;
+        glm::vec3 point;
+        glm::vec3 normal;  // out of `other`, towards the mover
+    };
+    enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    struct PendingEvent {
+        EventKind kind;
+        Ref<Collider> a, b;
+        std::uint32_t serialA, serialB;
+        Collision forA, forB;  // collision enter only: as seen by a and by b
+    };
+
+    // Registration (called by Collider and Rigidbody).
+    void Register(Collider& c);
+    /// `refreshObject` is false while the collider's object is being freed.
+    void Unregister(Collider& c, bool refreshObject = true);
+    /// Gives a rigid body to the first registered collider of `go`.
+    void RefreshObject(GameObject& go);
+    void BuildShape(Collider& c);
+    void RebuildShape(Collider& c);
+    void ApplyBodyType(Collider& c);
+    void UpdateTriggerFlag(Collider& c);
+    void UpdateMaterial(Collider& c);
+    void PushVelocity(Collider& c, const glm::vec3& velocity);
+    glm::vec3 ReadVelocity(const Collider& c) const;
+    void ApplyCcd(Collider& c);
+    void PlaceBody(Collider& c, const glm::vec3& center, const glm::quat& rotation, bool resetMotion);
+
+    // One step, in order.
+    void SyncFromTransforms(float dt);
+    void WriteBackDynamics();
+    void SweepFastKinematics();
+    void GatherTouchingPairs();
+    void DiffPairs();
+    void Dispatch();
+    void FillCollision(const Pair& p, Collider* self, Collision& out) const;
+    void AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit);
+    void DropPairsOf(const Collider& c);
+
+    World& world_;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<Collider*> colliders_;
+    std::uint32_t nextSerial_ = 1;
+    float lastStep_ = 0.02f;
+    std::vector<Pair> pairs_;    // touching after the last step, sorted by key
+    std::vector<Pair> current_;  // scratch: touching now
+    std::vector<SweepHit> sweepHits_;
+    std::vector<PendingEvent> events_;
+};
+
+}  // namespace platform
