@@ -135,8 +135,19 @@ private:
             out_ += "-0.0";  // "-0" would read back as the integer 0
             return;
         }
-        char buf[32];
-        out_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        char buf[40];
+        char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        // JSON readers parse numbers as doubles. For a handful of floats
+        // (7.038531e-26 and its negation among them) the shortest text lands
+        // exactly on a double halfway between two floats and reads back as
+        // the wrong one; a digit more avoids the tie.
+        for (int digits = 9; !ReadsBackAs(buf, end, v) && digits <= 17; ++digits)
+            end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr;
+        out_.append(buf, end);
+    }
+    static bool ReadsBackAs(const char* first, const char* last, float v) {
+        double d = 0.0;
+        return std::from_chars(first, last, d).ec == std::errc() && static_cast<float>(d) == v;
     }
     void Floats(const char* name, std::initializer_list<float> values) {
         Key(name);
@@ -310,13 +321,20 @@ private:
 
     [[noreturn]] void Fail(const char* name, const std::string& what) const {
         std::string path;
+        auto append = [&path](const char* part) {
+            if (!*part) return;
+            if (!path.empty()) path.push_back('.');
+            path.append(part);
+        };
         for (std::size_t k = 1; k < frames_.size(); ++k) {
             const Frame& f = frames_[k];
-            if (*f.name) path += (path.empty() ? "" : ".") + std::string(f.name);
-            if (f.node->is_array()) path += "[" + std::to_string(f.index) + "]";
+            append(f.name);
+            if (f.node->is_array()) path.append("[").append(std::to_string(f.index)).append("]");
         }
-        if (*name) path += (path.empty() ? "" : ".") + std::string(name);
-        throw SavedJsonError("saved JSON field '" + path + "': " + what);
+        append(name);
+        std::string message = "saved JSON field '";
+        message.append(path).append("': ").append(what);
+        throw SavedJsonError(message);
     }
 
     bool apply_;

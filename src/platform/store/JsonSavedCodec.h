@@ -1,15 +1,20 @@
 #pragma once
 // The saved-JSON codec of reflected objects (nlohmann-json).
 //
-// Writing: one compact object, keys in the order `Reflect` visits them,
-// integers in decimal, floats as the shortest text that reads back to the
-// same float (std::to_chars: 0.1f is "0.1", 5.0f is "5"; -0.0f is "-0.0",
-// since "-0" reads back as the integer 0; NaN and infinities,
-// which JSON cannot hold, as null), bools as true/false, strings escaped
-// (invalid UTF-8 replaced by U+FFFD so the text always parses again),
-// vec2/vec3/vec4 as [x,y(,z(,w))], quaternions as [x,y,z,w], records as
-// nested objects, arrays as arrays. Reference and asset fields belong to
-// scene data, not to saved progress: they are neither written nor read.
+// Writing: one compact object, keys in the order `Reflect` visits them.
+//   - integers in decimal; bools as true/false
+//   - floats as the shortest text that reads back to the same float
+//     (std::to_chars: 0.1f is "0.1", 5.0f is "5"). Exceptions: -0.0f is
+//     "-0.0" ("-0" reads back as the integer 0); the few floats whose
+//     shortest text reads back wrong through a double, as JSON readers parse
+//     it, get a digit more; NaN and infinities, which JSON cannot hold, are
+//     null
+//   - strings escaped; invalid UTF-8 is replaced by U+FFFD so that the text
+//     always parses again
+//   - vec2/vec3/vec4 as [x,y(,z(,w))], quaternions as [x,y,z,w], records as
+//     nested objects, arrays as arrays
+//   - reference and asset fields belong to scene data, not to saved
+//     progress: they are neither written nor read
 //
 // Reading: the whole text is parsed and checked against the object's fields
 // first; only when everything fits is anything assigned, so a failure leaves

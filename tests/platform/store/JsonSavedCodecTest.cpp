@@ -172,6 +172,17 @@ TEST_F(SavedJsonTest, EveryFloatBitPatternSampledSurvivesAWriteAndARead) {
     }
 }
 
+TEST_F(SavedJsonTest, FloatsWhoseShortestTextReadsBackWrongThroughADoubleGetOneDigitMore) {
+    for (std::uint32_t bits : {0x15ae43fdu, 0x95ae43fdu}) {
+        OneFloat f{std::bit_cast<float>(bits)};
+        const std::string text = platform::ToSavedJson(f);
+        EXPECT_EQ(text.find("7.038531e-26}"), std::string::npos) << text;
+        OneFloat back;
+        platform::FromSavedJson(text, back);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back._f), bits) << text;
+    }
+}
+
 TEST_F(SavedJsonTest, StringsWithControlCharactersAndUnicodeRoundTrip) {
     Inner in{0, std::string("tab\tnul\0bell\a ünï 🔑 \"q\"", 28)};
     Inner back;
