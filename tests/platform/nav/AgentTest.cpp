@@ -164,3 +164,29 @@ TEST(Navigation, BrokenBakeDataIsADataErrorNamingWhatIsWrong) {
         EXPECT_FALSE(s.nav.HasNavMesh());
     }
 }
+
+TEST(Navigation, PathRequestsOverTheFrameBudgetWaitForLaterFrames) {
+    NavScene s;
+    s.Ground({0, 0, 0}, {20, 0, 20});
+    s.nav.Bake();
+    s.nav.SetMaxPathsPerFrame(2);
+    std::vector<platform::NavMeshAgent*> agents;
+    for (int i = 0; i < 5; ++i) agents.push_back(s.Agent({-5.0f + 2.0f * i, 0, -5}));
+    for (auto* a : agents) a->SetDestination(a->GetTransform()->Position() + glm::vec3(0, 0, 10));
+    auto pending = [&] {
+        int n = 0;
+        for (auto* a : agents) n += a->PathPending() ? 1 : 0;
+        return n;
+    };
+    s.world.Step(kFrame);
+    EXPECT_EQ(pending(), 3);
+    EXPECT_TRUE(agents[4]->PathPending()) << "served in the order the agents joined";
+    s.world.Step(kFrame);
+    s.world.Step(kFrame);
+    EXPECT_EQ(pending(), 0);
+    EXPECT_TRUE(s.StepUntil([&] {
+        for (auto* a : agents)
+            if (a->RemainingDistance() != 0.0f) return false;
+        return true;
+    }, 5.0f));
+}
