@@ -1,19 +1,41 @@
-// armybase: the game's entry point.
+// armybase: the game's entry point. Parses the command line and runs the game
+// headless (a fixed frame time, so the same seed gives the same run).
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
 
-#include "platform/runtime/World.h"
+#include "app/Game.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Army Base"};
     bool headless = false;
-    int frames = 60;
+    int frames = 3600;
+    GameOptions options;
+    std::uint32_t seed = 0;
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--frames", frames, "Stop after this many frames");
+    app.add_option("--frames", frames, "Stop after this many frames (default 3600, one simulated minute)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: the user's data folder)");
+    app.add_option("--scene", options.startScene, "Start in this scene instead of the start-up scene");
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
+    app.add_option("--assets", options.assets, "Assets folder (default: $ARMYBASE_ASSETS, else the source tree's)")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
+    if (*seedOption) options.seed = seed;
 
-    platform::World world;
-    for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
-    std::printf("armybase: ran %d frames headless, %.3f s simulated\n", frames, world.GetTime().time);
+    if (!headless) {
+        std::fprintf(stderr, "armybase: this build has no window; run with --headless\n");
+        return 2;
+    }
+    try {
+        Game game(options);
+        game.Start();
+        for (int i = 0; i < frames; ++i) game.Step();
+        std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames, game.GetWorld().GetTime().time,
+                    game.Scenes().ActiveSceneName().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "armybase: error: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }
