@@ -1,3 +1,5 @@
+#include "units/Register.h"
+
 #include "platform/runtime/ComponentRegistry.h"
 #include "units/BotMovement.h"
 
