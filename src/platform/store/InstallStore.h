@@ -1,9 +1,10 @@
 #pragma once
 // Wiring of the settings store and saved JSON into a game run.
 //
-//     auto store = platform::InstallStore(world, dataDirFromCommandLine);
+//     auto store = platform::InstallStore(&world, dataDirFromCommandLine);
 //     ... frames ...
-//     store->Commit();            // at quit (the destructor commits too)
+//     world.DestroyAll();         // at quit: components save when disabled
+//     store->Commit();            // then write that last save (the destructor commits too)
 //
 // InstallStore opens the store in the given folder (or the default data
 // folder when empty), makes it `ISettingsStore::Current()`, installs the JSON
