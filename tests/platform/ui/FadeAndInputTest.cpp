@@ -38,3 +38,11 @@ TEST(InputAxes, UnsetAxisReadsZeroAndValuesAreClamped) {
     input.ResetAxes();
     EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
 }
+
+TEST(UiFade, WithoutTweenEngineTheAlphaIsSetAtOnce) {
+    ui_testing::UiFixture f;
+    auto* group = f.canvasObject->AddComponent<CanvasGroup>();
+    DoFade(group, 0.0f, 0.5f);
+    EXPECT_EQ(group->Alpha(), 0.0f);
+    EXPECT_NO_THROW(KillFades(group));
+}
