@@ -223,7 +223,7 @@ void SceneBuilder::ApplyOverride(const Json& o, GameObject* root, Scope& scope, 
     const std::string sub = o.contains("path") ? StringMember(o, "path", scope.file, path) : std::string();
     GameObject* target = FindBelow(root, sub);
     if (!target) Fail(scope.file, path, what + ": path '" + sub + "' resolves to no object of the template");
-    const std::string objPath = Child(path, sub);
+    const std::string objPath = sub.empty() ? path : Child(path, sub);
 
     if (o.contains("active")) target->SetActive(BoolMember(o, "active", true, scope.file, objPath));
     if (!o.contains("type")) {
