@@ -1,0 +1,72 @@
+// The armybase binary: data errors exit non-zero with the message.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+RunResult RunArmybase(const std::string& args) {
+    const std::string cmd = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
+    RunResult run{-1, ""};
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / "armybase_cli_test";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "assets" / "scenes");
+        Write("assets/scenes/scenes.json", R"(["Broken", "Empty"])");
+        Write("assets/scenes/Broken.json", R"({"objects": [{"name": "Gate", "components": [{"type": "NoSuchThing"}]}]})");
+        Write("assets/scenes/Empty.json", R"({"objects": []})");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(dir_ / path) << text; }
+    std::string Args(const std::string& more) const {
+        return "--headless --assets " + (dir_ / "assets").string() + " --data-dir " + (dir_ / "data").string() + " " +
+               more;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(CliTest, BrokenSceneExitsNonZeroWithTheMessage) {
+    const RunResult run = RunArmybase(Args("--scene Broken --frames 3"));
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("scenes/Broken.json: object 'Gate': unknown component type 'NoSuchThing'"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(CliTest, GoodSceneRunsTheFramesAndReportsTheLoad) {
+    const RunResult run = RunArmybase(Args("--scene Empty --frames 3 --seed 7"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("scene Empty loaded (build index 1)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ran 3 frames"), std::string::npos) << run.output;
+}
+
+TEST_F(CliTest, BadArgumentsExitNonZero) {
+    for (const char* args : {"--frames -1", "--frames many", "--scene ../x", "--no-such-option"}) {
+        const RunResult run = RunArmybase(Args(args));
+        EXPECT_NE(run.status, 0) << args << ": " << run.output;
+        EXPECT_FALSE(run.output.empty()) << args;
+    }
+}
+
+}  // namespace
