@@ -11,6 +11,9 @@
 // still flying into another stack there first (that stack's add callback
 // runs) before this view takes it over.
 //
+// Without a `_container` (unset in the scene, or destroyed) the view's own
+// transform holds the items.
+//
 // The view remembers each item's transform as a weak reference taken when it
 // was added: an item whose scene object was destroyed while still listed is
 // skipped by later layouts instead of being reached through a stale pointer.
@@ -51,6 +54,12 @@ public:
     const std::vector<Model::StackableObject*>& Stackables() const { return _stackables; }
     platform::Transform* Container() const { return _container.Get(); }
 
+    // Setters for views built in code (scene files set the fields by name).
+    void SetContainer(platform::Transform* container) { _container = platform::Ref<platform::Transform>(container); }
+    void SetAnimationDuration(float seconds) { _animationDuration = seconds; }
+    void SetScalePunch(FloatSetting setting) { _scalePunch = setting; }
+    void SetJumpPower(FloatSetting setting) { _jumpPower = setting; }
+
     void Reflect(platform::FieldVisitor& v) override;
 
 protected:
@@ -68,6 +77,8 @@ protected:
     /// local position to `position` over `duration`.
     void MoveTo(platform::Transform* view, const glm::vec3& position, float duration);
     platform::Tweens& GetTweens() const;
+    /// `_container`, or the view's own transform when none is set (or it is gone).
+    platform::Transform* ContainerOrSelf() const;
 
     platform::Ref<platform::Transform> _container;
     float _animationDuration = 0.15f;  ///< seconds, every tween of an add and of a re-layout
@@ -79,7 +90,7 @@ private:
     std::vector<platform::Ref<platform::Transform>> _views;  // parallel to _stackables
 };
 
-/// The view transform of an item, whatever form the model gives it in.
+/// The view transform of an item.
 platform::Transform* ViewOf(const Model::StackableObject& stackable);
 
 }  // namespace Velmor::IdleGame
