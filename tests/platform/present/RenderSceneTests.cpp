@@ -5,6 +5,8 @@
 #include "platform/present/MeshRenderer.h"
 #include "platform/present/ParticleEffect.h"
 #include "platform/present/Presentation.h"
+#include "platform/present/Register.h"
+#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/World.h"
 
@@ -151,4 +153,15 @@ TEST_F(SceneFixture, ParticlesNeverExceedTheirMaximumAndDeactivationClearsThem) 
     fx->GetGameObject()->SetActive(false);
     EXPECT_EQ(fx->ParticleCount(), 0);
     EXPECT_FALSE(fx->IsPlaying());
+}
+
+TEST(PresentRegistration, NamesEveryComponentAndAssetTypeForSceneFiles) {
+    RegisterPresentComponents();
+    RegisterPresentComponents();  // twice is harmless
+    for (const char* name : {"Animator", "ParticleEffect", "MeshRenderer"})
+        EXPECT_NE(ComponentRegistry::Global().Find(name), nullptr) << name;
+    for (const char* name : {"AnimatorController", "Material"})
+        EXPECT_TRUE(AssetTypeRegistry::Global().Has(name)) << name;
+    auto material = AssetTypeRegistry::Global().Create("Material");
+    EXPECT_NE(dynamic_cast<Material*>(material.get()), nullptr);
 }
