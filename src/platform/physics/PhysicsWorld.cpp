@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -40,6 +41,22 @@ btScalar MaxRestitution(const btCollisionObject* a, const btCollisionObject* b) 
 
 glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.LossyScale()); }
 
+// The world whose step is running, for the dispatcher's near callback.
+thread_local PhysicsWorld* tStepping = nullptr;
+
+// Trigger pairs need only "do they overlap", never contact points: a GJK
+// distance between the two shapes' cores is far cheaper than Bullet's contact
+// generation (which runs EPA for every visitor deep inside a zone).
+bool CoresOverlap(const btCollisionObject* a, const btCollisionObject* b) {
+    const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin();
+    if (!btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(), guess, r))
+        return r.status == btGjkEpaSolver2::sResults::Penetrating;
+    return r.distance < sa->getMargin() + sb->getMargin();
+}
+
 // Every object a convex sweep touches, nearest first after sorting.
 struct AllConvexHits final : btCollisionWorld::ConvexResultCallback {
     struct Hit {
@@ -73,6 +90,7 @@ PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(ToBt(gravity_));
+    dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
     gCalculateCombinedRestitutionCallback = &MaxRestitution;
     world_.AddSystem(this, order);
     world_.Provide<PhysicsWorld>(this);
@@ -216,7 +234,12 @@ void PhysicsWorld::UpdateTriggerFlag(Collider& c) {
     int flags = body->getCollisionFlags();
     if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (flags == body->getCollisionFlags()) return;
     body->setCollisionFlags(flags);
+    // Pairs switch between contact generation and the overlap test: drop
+    // the contact state Bullet kept for them.
+    if (body->getBroadphaseHandle())
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), dispatcher_.get());
 }
 
 void PhysicsWorld::UpdateMaterial(Collider& c) {
@@ -265,7 +288,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
     if (dt <= 0.0f) return;
     lastStep_ = dt;
     SyncFromTransforms(dt);
+    triggerOverlaps_.clear();
+    tStepping = this;
     dynamics_->stepSimulation(dt, 0, dt);
+    tStepping = nullptr;
     WriteBackDynamics();
     GatherTouchingPairs();
     SweepFastKinematics();
@@ -313,6 +339,22 @@ void PhysicsWorld::WriteBackDynamics() {
     }
 }
 
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const int flags = a->getCollisionFlags() | b->getCollisionFlags();
+    if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) || !tStepping) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(a, b)) return;
+    Collider* ca = ColliderOf(a);
+    Collider* cb = ColliderOf(b);
+    if (!ca || !cb || ca->GetGameObject() == cb->GetGameObject()) return;
+    if (CoresOverlap(a, b)) tStepping->triggerOverlaps_.emplace_back(ca, cb);
+}
+
 void PhysicsWorld::AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit) {
     if (x->serial_ > y->serial_) std::swap(x, y);
     const std::uint64_t key = (static_cast<std::uint64_t>(x->serial_) << 32) | y->serial_;
@@ -327,12 +369,15 @@ void PhysicsWorld::GatherTouchingPairs() {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         Collider* a = ColliderOf(m->getBody0());
         Collider* b = ColliderOf(m->getBody1());
-        if (!a || !b || a->GetGameObject() == b->GetGameObject()) continue;
-        const float limit = (a->_isTrigger || b->_isTrigger) ? 0.0f : kContactSlop;
+        // Trigger pairs come from the near callback; a manifold left from
+        // before a trigger flag was switched on is stale.
+        if (!a || !b || a->_isTrigger || b->_isTrigger || a->GetGameObject() == b->GetGameObject()) continue;
         bool touching = false;
-        for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= limit;
+        for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+            touching = m->getContactPoint(k).getDistance() <= kContactSlop;
         if (touching) AddPair(a, b, m, -1);
     }
+    for (const auto& [a, b] : triggerOverlaps_) AddPair(a, b, nullptr, -1);
 }
 
 void PhysicsWorld::SweepFastKinematics() {

@@ -22,6 +22,7 @@
 // Queries (Raycast, OverlapSphere) see the poses of the last physics step.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -37,6 +38,8 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+struct btDispatcherInfo;
+struct btBroadphasePair;
 
 namespace platform {
 
@@ -130,6 +133,8 @@ private:
     void Dispatch();
     void FillCollision(const Pair& p, Collider* self, Collision& out) const;
     void AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit);
+    /// Bullet's narrow phase per broadphase pair: trigger pairs get an overlap test only.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void DropPairsOf(const Collider& c);
 
     World& world_;
@@ -146,6 +151,7 @@ private:
     std::vector<Pair> pairs_;    // touching after the last step, sorted by key
     std::vector<Pair> current_;  // scratch: touching now
     std::vector<SweepHit> sweepHits_;
+    std::vector<std::pair<Collider*, Collider*>> triggerOverlaps_;  // found during the Bullet step
     std::vector<PendingEvent> events_;
 };
 
