@@ -17,34 +17,35 @@ namespace Velmor::IdleGame::Model {
 
 class StackStorage {
 public:
-    /// Room for `capacity` items is reserved at once, so filling the stack
-    /// never reallocates. A negative capacity is an ArgumentOutOfRangeError
+    /// Room for `capacity` items (up to 1024) is reserved at once, so filling
+    /// the stack never reallocates. A negative capacity is an ArgumentOutOfRangeError
     /// naming "capacity".
     StackStorage(std::int32_t capacity, StackableLayerMask stackableTypes);
     StackStorage(const StackStorage&) = delete;
     StackStorage& operator=(const StackStorage&) = delete;
 
-    platform::Event<StackableObject&> Added;
-    platform::Event<StackableObject&> Removed;
+    platform::Event<StackableObject*> Added;
+    platform::Event<StackableObject*> Removed;
 
     /// Not full (Count < Capacity, strictly) and the mask accepts `layer`.
     bool CanAdd(std::int32_t layer) const;
     /// The mask accepts `layer`, however full the stack is.
     bool CheckSame(std::int32_t layer) const;
     /// Whether this very object is in the list (identity, not content).
-    bool Contains(const StackableObject& stackable) const;
+    bool Contains(const StackableObject* stackable) const;
     /// Whether any item has layer `layer`.
     bool Contains(std::int32_t layer) const;
 
     /// Puts `stackable` on top and raises Added. When CanAdd refuses its layer
-    /// it throws InvalidOperationError "stackable can't be added" and changes nothing.
-    void Add(StackableObject& stackable);
+    /// (or `stackable` is null) it throws InvalidOperationError "stackable
+    /// can't be added" and changes nothing.
+    void Add(StackableObject* stackable);
     /// Removes the lowest occurrence of `stackable` (the items above move down)
     /// and raises Removed; InvalidOperationError "stackable not in stack" when absent.
-    void Remove(StackableObject& stackable);
+    void Remove(StackableObject* stackable);
     /// Removes and returns the item at `index` and raises Removed; outside
     /// 0 … Count − 1 it throws ArgumentOutOfRangeError naming "index".
-    StackableObject& RemoveAt(std::int32_t index);
+    StackableObject* RemoveAt(std::int32_t index);
     /// Sets the capacity, nothing else: no item is dropped, no event raised,
     /// any value accepted. Count may then exceed Capacity until items leave.
     void SetCapacity(std::int32_t value) { _capacity = value; }

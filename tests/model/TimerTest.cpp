@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ TEST(Timer, RestartReplacesTheRunWithoutCompletedOrStopped) {
     timer.Start(5.0f);
     EXPECT_EQ(rec.events, std::vector<std::string>{"Started@5.0"});
     EXPECT_EQ(timer.TotalTime(), 5.0f);
+    EXPECT_EQ(timer.TimeLeft(), 5.0f);
 }
 
 TEST(Timer, StopRaisesStoppedEvenWhenIdleAndNeverCompleted) {
@@ -101,6 +103,28 @@ TEST(Timer, CompletedHandlerMayStartANewRun) {
     timer.Start(1.0f);
     timer.Tick(1.0f);
     EXPECT_EQ(timer.TimeLeft(), 2.0f);
+}
+
+TEST(Timer, StopInsideTheFinalUpdatedCompletesOnce) {
+    Timer timer;
+    Recorder rec(timer);
+    timer.Updated.Add(&timer, [&] { timer.Stop(); });
+    timer.Start(1.0f);
+    timer.Tick(2.0f);
+    timer.Tick(2.0f);
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"Started@1.0", "Updated@-1.0", "Stopped@0.0", "Completed@0.0"}));
+}
+
+TEST(Timer, StartInsideUpdatedReplacesTheRunWithoutCompleting) {
+    Timer timer;
+    Recorder rec(timer);
+    timer.Updated.Add(&timer, [&] {
+        if (timer.TimeLeft() <= 0.0f) timer.Start(3.0f);
+    });
+    timer.Start(1.0f);
+    timer.Tick(1.5f);
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"Started@1.0", "Updated@-0.5", "Started@3.0"}));
+    EXPECT_EQ(timer.TimeLeft(), 3.0f);
 }
 
 TEST(Timer, StopInsideUpdatedAlsoCompletesThatTick) {

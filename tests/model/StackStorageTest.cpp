@@ -12,9 +12,9 @@ using Model::StackStorage;
 
 namespace {
 StackableLayerMask Mask(std::initializer_list<int> layers) {
-    StackableLayerMask m;
-    for (int l : layers) m._value |= static_cast<std::int32_t>(1u << l);
-    return m;
+    std::uint32_t bits = 0;
+    for (int l : layers) bits |= 1u << l;
+    return StackableLayerMask(static_cast<std::int32_t>(bits));
 }
 
 struct Items {
@@ -101,6 +101,28 @@ TEST(StackStorage, RemoveOfAnItemOfAnotherStackFails) {
     }
     EXPECT_TRUE(s1.Contains(a));
     EXPECT_FALSE(s2.Contains(1)) << "empty stack holds no layer";
+}
+
+TEST(StackStorage, RemoveTakesTheLowestOccurrenceAndShiftsTheRestDown) {
+    Items items;
+    StackStorage s(4, Mask({1}));
+    StackableObject* a = items.Make(1);
+    StackableObject* b = items.Make(1);
+    for (StackableObject* item : {a, b, a}) s.Add(item);
+    const std::vector<StackableObject*>& live = s.Data();
+    std::vector<StackableObject*> removed;
+    s.Removed.Add(&s, [&](StackableObject* item) { removed.push_back(item); });
+    s.Remove(a);
+    EXPECT_EQ(live, (std::vector<StackableObject*>{b, a})) << "Data is the live list";
+    EXPECT_EQ(removed, std::vector<StackableObject*>{a});
+    EXPECT_FALSE(s.Contains(items.Make(1))) << "identity, not an equal item";
+}
+
+TEST(StackStorage, NullItemIsRefusedLikeAnyUnfitItem) {
+    StackStorage s(2, Mask({0}));
+    EXPECT_THROW(s.Add(nullptr), platform::InvalidOperationError);
+    EXPECT_THROW(s.Remove(nullptr), platform::InvalidOperationError);
+    EXPECT_EQ(s.Count(), 0);
 }
 
 TEST(StackStorage, LoweringCapacityKeepsItemsUntilTheyAreRemoved) {
