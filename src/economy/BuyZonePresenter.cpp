@@ -1,0 +1,166 @@
+#include "economy/BuyZonePresenter.h"
+
+#include <algorithm>
+
+#include "economy/BuyZoneView.h"
+#include "economy/CurrencyHolder.h"
+#include "economy/SoftCurrencyHolderTrigger.h"
+#include "economy/Unlockables.h"
+#include "platform/base/SavedJson.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Log.h"
+
+namespace Velmor::IdleGame {
+
+void BuyZonePresenter::Reflect(platform::FieldVisitor& v) {
+    GUIDComponent::Reflect(v);
+    platform::Field(v, "_totalCost", _totalCost);
+    platform::Field(v, "_trigger", _trigger);
+    platform::Field(v, "_view", _view);
+    platform::Field(v, "_unlockable", _unlockable);
+    platform::Field(v, "_activateDelay", _activateDelay);
+}
+
+void BuyZonePresenter::Awake() {
+    _buyZone = std::make_unique<Model::BuyZone>(_totalCost, GUID());
+    if (_view) _view->RenderCost(_totalCost);
+}
+
+void BuyZonePresenter::Subscribe() {
+    if (_trigger) {
+        _trigger->Enter.Add<&BuyZonePresenter::OnPlayerTriggerEnter>(this);
+        _trigger->Exit.Add<&BuyZonePresenter::OnPlayerTriggerExit>(this);
+    }
+    if (_buyZone) {
+        _buyZone->Unlocked.Add<&BuyZonePresenter::OnBuyZoneUnlocked>(this);
+        _buyZone->CostUpdated.Add<&BuyZonePresenter::UpdateCost>(this);
+    }
+}
+
+void BuyZonePresenter::Unsubscribe() {
+    if (_trigger) {
+        _trigger->Enter.Remove<&BuyZonePresenter::OnPlayerTriggerEnter>(this);
+        _trigger->Exit.Remove<&BuyZonePresenter::OnPlayerTriggerExit>(this);
+    }
+    if (_buyZone) {
+        _buyZone->Unlocked.Remove<&BuyZonePresenter::OnBuyZoneUnlocked>(this);
+        _buyZone->CostUpdated.Remove<&BuyZonePresenter::UpdateCost>(this);
+    }
+}
+
+void BuyZonePresenter::OnEnable() {
+    Subscribe();
+    OnEnabled();
+}
+
+void BuyZonePresenter::OnDisable() {
+    Unsubscribe();
+    OnDisabled();
+}
+
+void BuyZonePresenter::Start() { LoadAndShow(); }
+
+void BuyZonePresenter::LoadAndShow() {
+    if (!_buyZone) return;
+    try {
+        _buyZone->Load();
+    } catch (const platform::SavedJsonError& e) {
+        // Unreadable saved progress must not disable the zone: it starts at
+        // its full price and is rewritten when the player next leaves it.
+        platform::Log().warn("saved price of zone '{}' unreadable, starting at full price: {}", GUID(), e.what());
+    }
+    UpdateCost();
+    OnBuyZoneLoaded(*_buyZone);
+}
+
+void BuyZonePresenter::Init(int totalCost) {
+    // The new model takes over the old one's subscriptions.
+    const bool subscribed = IsActiveAndEnabled();
+    if (subscribed) Unsubscribe();
+    _totalCost = totalCost;
+    _buyZone = std::make_unique<Model::BuyZone>(_totalCost, GUID());
+    if (subscribed) Subscribe();
+    LoadAndShow();
+}
+
+void BuyZonePresenter::OnPlayerTriggerEnter(SoftCurrencyHolder* moneyHolder) {
+    if (_tryBuy) StopRoutine(_tryBuy);
+    _tryBuy = StartRoutine(TryBuy(platform::Ref<SoftCurrencyHolder>(moneyHolder)));
+    OnEnter();
+}
+
+platform::Routine BuyZonePresenter::TryBuy(platform::Ref<SoftCurrencyHolder> moneyHolder) {
+    _timer.Start(_activateDelay);
+    while (_timer.TimeLeft() > 0.0f) {
+        _timer.Tick(GetTime().deltaTime);
+        co_await platform::NextFrame{};
+    }
+    while (true) {
+        SoftCurrencyHolder* holder = moneyHolder.Get();
+        if (holder && _buyZone) BuyFrame(*_buyZone, *holder);
+        UpdateCost();
+        co_await platform::NextFrame{};
+    }
+}
+
+void BuyZonePresenter::OnPlayerTriggerExit(SoftCurrencyHolder*) {
+    StopRoutine(_tryBuy);
+    if (_buyZone) _buyZone->Save();
+    OnExit();
+}
+
+void BuyZonePresenter::UpdateCost() {
+    if (_view && _buyZone) _view->RenderCost(_buyZone->CurrentCost());
+}
+
+void BuyZonePresenter::OnBuyZoneUnlocked(bool onLoad) {
+    if (_trigger) _trigger->Disable();
+    if (_view) _view->Hide();
+    if (_unlockable) _unlockable->Unlock(GetTransform(), onLoad, GUID());
+    Unlocked.Raise(this);
+}
+
+// --- paid with money --------------------------------------------------------
+
+void NormalBuyZonePresenter::BuyFrame(Model::BuyZone& buyZone, SoftCurrencyHolder& moneyHolder) {
+    if (!moneyHolder.HasMoney()) return;
+    const float perFrame = static_cast<float>(_totalCost) * 1.5f * GetTime().deltaTime;
+    int amount = std::clamp(static_cast<int>(perFrame), 1, _totalCost);
+    if (buyZone.CurrentCost() < amount) amount = buyZone.CurrentCost();
+    amount = std::clamp(amount, 1, std::max(1, moneyHolder.Value()));
+    _reduceValue = amount;
+    buyZone.ReduceCost(amount);
+    moneyHolder.Spend(amount);
+}
+
+// --- free -----------------------------------------------------------------
+
+void FreeBuyZonePresenter::Reflect(platform::FieldVisitor& v) {
+    BuyZonePresenter::Reflect(v);
+    platform::Field(v, "_unlockButton", _unlockButton);
+}
+
+void FreeBuyZonePresenter::OnEnabled() {
+    if (_unlockButton) _unlockButton->Clicked.Add<&FreeBuyZonePresenter::OnRewardButtonClicked>(this);
+}
+
+void FreeBuyZonePresenter::OnDisabled() {
+    if (_unlockButton) _unlockButton->Clicked.Remove<&FreeBuyZonePresenter::OnRewardButtonClicked>(this);
+}
+
+void FreeBuyZonePresenter::OnEnter() {
+    if (_unlockButton) _unlockButton->Enable();
+}
+
+void FreeBuyZonePresenter::OnExit() {
+    if (_unlockButton) _unlockButton->Disable();
+}
+
+void FreeBuyZonePresenter::OnRewardButtonClicked() {
+    if (!_freeBuyZone) return;
+    _freeBuyZone->ReduceCost(_freeBuyZone->TotalCost());
+    _freeBuyZone->Save();
+}
+
+}  // namespace Velmor::IdleGame

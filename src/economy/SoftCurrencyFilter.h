@@ -1,0 +1,23 @@
+#pragma once
+// Turns every money bundle the player collects into wallet money.
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Object.h"
+
+namespace Velmor::IdleGame {
+class StackPresenter;
+class SoftCurrencyHolder;
+}  // namespace Velmor::IdleGame
+
+class SoftCurrencyFilter : public platform::Component {
+public:
+    void Reflect(platform::FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnMoneyCollected();
+
+    platform::Ref<Velmor::IdleGame::StackPresenter> _stackPresenter;  ///< the player's money stack
+    platform::Ref<Velmor::IdleGame::SoftCurrencyHolder> _currency;    ///< the wallet
+    int _currencyDelta = 10;                                          ///< money per bundle
+};

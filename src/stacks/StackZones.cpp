@@ -1,0 +1,248 @@
+#include "stacks/StackZones.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/Template.h"
+#include "platform/present/Material.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/World.h"
+#include "stacks/ItemFlight.h"
+#include "stacks/StackPresenter.h"
+#include "stacks/StackableObjectPresenter.h"
+
+namespace Velmor::IdleGame {
+
+using Model::StackableObject;
+
+namespace {
+const char* const kCantRemove = "Can't remove object from stack";
+
+// Index of the first item from the bottom of `from` that fits `into`, or -1.
+int FirstFitting(const StackPresenter& from, const StackPresenter& into) {
+    const auto& data = from.Data();
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if (into.CanAddToStack(data[i]->Layer())) return static_cast<int>(i);
+    return -1;
+}
+
+// Whether `visitor` accepts the layer of some item of `stack`.
+bool AcceptsSome(const StackPresenter& visitor, const StackPresenter& stack) {
+    for (StackableObject* item : stack.Data())
+        if (visitor.CheckSameLayers(item->Layer())) return true;
+    return false;
+}
+}  // namespace
+
+StackableObject* FindFromBottom(const StackPresenter& stack, const StackableLayerMask& layers) {
+    for (StackableObject* item : stack.Data())
+        if (layers.ContainsLayer(item->Layer())) return item;
+    return nullptr;
+}
+
+// --- consumer -------------------------------------------------------------
+
+void ObjectConsumerZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_selfStack", _selfStack);
+}
+
+bool ObjectConsumerZone::CanInteract(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    return self && enteredStack->Count() > 0 && FirstFitting(*enteredStack, *self) >= 0;
+}
+
+StackableObject* ObjectConsumerZone::MoveFirstFitting(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    const int index = self ? FirstFitting(*enteredStack, *self) : -1;
+    if (index < 0) throw platform::InvalidOperationError();
+    StackableObject* item = enteredStack->RemoveAt(index);
+    self->AddToStack(item);
+    return item;
+}
+
+void ObjectConsumerZone::InteractAction(StackPresenter* enteredStack) { MoveFirstFitting(enteredStack); }
+
+// --- recycling ------------------------------------------------------------
+
+void ObjectRecyclingZone::Reflect(platform::FieldVisitor& v) {
+    ObjectConsumerZone::Reflect(v);
+    platform::Field(v, "_targetLayer", _targetLayer);
+    platform::Field(v, "_targetMaterial", _targetMaterial);
+}
+
+void ObjectRecyclingZone::InteractAction(StackPresenter* enteredStack) {
+    StackableObject* item = MoveFirstFitting(enteredStack);
+    item->ChangeLayer(_targetLayer, _targetMaterial.Get());
+}
+
+// --- transfer -------------------------------------------------------------
+
+void ObjectTransferZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_selfStack", _selfStack);
+}
+
+bool ObjectTransferZone::CanInteract(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    return self && self->Count() > 0 && FirstFitting(*self, *enteredStack) >= 0;
+}
+
+void ObjectTransferZone::InteractAction(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    if (!self || FirstFitting(*self, *enteredStack) < 0) throw platform::InvalidOperationError();
+    // The top item is handed over when it fits. When the shelf holds several
+    // kinds and the top one does not fit the visitor, the topmost item that
+    // does fit is handed over instead, so an item taken out of the shelf
+    // always ends up in the visitor's stack.
+    int index = self->Count() - 1;
+    while (index >= 0 && !enteredStack->CanAddToStack(self->Data()[static_cast<std::size_t>(index)]->Layer())) --index;
+    StackableObject* item = self->RemoveAt(index);
+    enteredStack->AddToStack(item);
+    Transfered.Raise();
+}
+
+// --- producer -------------------------------------------------------------
+
+void ObjectProducerZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_template", _template);
+}
+
+namespace {
+// The item layer a template makes, read from its root's StackableObjectPresenter
+// (0, the presenter's default, when the file sets none).
+int TemplateLayer(const platform::Template& t) {
+    const platform::Json& root = t.Root();
+    auto components = root.find("components");
+    if (components == root.end() || !components->is_array()) return 0;
+    for (const platform::Json& c : *components) {
+        if (c.value("type", std::string()) != "StackableObjectPresenter") continue;
+        auto fields = c.find("fields");
+        if (fields == c.end()) return 0;
+        auto layer = fields->find("_layer");
+        return (layer != fields->end() && layer->is_number()) ? layer->get<int>() : 0;
+    }
+    return 0;
+}
+}  // namespace
+
+bool ObjectProducerZone::CanInteract(StackPresenter* enteredStack) {
+    const platform::Template* t = _template.Get();
+    return t && enteredStack->CanAddToStack(TemplateLayer(*t));
+}
+
+void ObjectProducerZone::InteractAction(StackPresenter* enteredStack) {
+    platform::GameObject* copy =
+        platform::Instantiate(GetWorld(), *_template.Get(), nullptr, GetTransform()->Position(), glm::quat(1, 0, 0, 0));
+    auto* presenter = copy->GetComponent<StackableObjectPresenter>();
+    enteredStack->AddToStack(presenter->Stackable());
+}
+
+// --- taking ---------------------------------------------------------------
+
+void ObjectTakingZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_selfStack", _selfStack);
+    platform::Field(v, "_absorptionSpeed", _absorptionSpeed);
+}
+
+bool ObjectTakingZone::CanInteract(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    return self && self->Count() > 0 && AcceptsSome(*enteredStack, *self);
+}
+
+void ObjectTakingZone::InteractAction(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    StackableObject* item = nullptr;
+    if (self) {
+        const auto& data = self->Data();
+        for (std::size_t i = data.size(); i-- > 0;)
+            if (enteredStack->CheckSameLayers(data[i]->Layer())) {
+                item = data[i];
+                break;
+            }
+    }
+    if (!item) throw platform::InvalidOperationError(kCantRemove);
+    self->RemoveFromStack(item);
+    enteredStack->CollectMoney();
+    FlyAndDestroy(item, enteredStack->GetTransform()->Position(), _absorptionSpeed);
+    Taked.Raise();
+}
+
+// --- absorption -----------------------------------------------------------
+
+void ObjectAbsorptionZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_selfStack", _selfStack);
+    platform::Field(v, "_absorptionSpeed", _absorptionSpeed);
+    platform::Field(v, "_takeOneItem", _takeOneItem);
+    platform::Field(v, "_collectedObject", _collectedObject);
+}
+
+bool ObjectAbsorptionZone::CanInteract(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    if (!self || self->Count() == 0) return false;
+    if (!InTrigger && _takeOneItem) return false;
+    return AcceptsSome(*enteredStack, *self);
+}
+
+void ObjectAbsorptionZone::InteractAction(StackPresenter* enteredStack) {
+    StackPresenter* self = _selfStack.Get();
+    StackableObject* item = nullptr;
+    if (self)
+        for (StackableObject* candidate : self->Data())
+            if (enteredStack->CheckSameLayers(candidate->Layer())) {
+                item = candidate;
+                break;
+            }
+    if (!item) throw platform::InvalidOperationError(kCantRemove);
+    InTrigger = false;
+    self->RemoveFromStack(item);
+    FlyAndDestroy(item, GetTransform()->Position(), _absorptionSpeed);
+    if (_collectedObject == CollectedObject::Money) enteredStack->CollectMoney();
+    else enteredStack->CollectItem();
+    Collected.Raise(enteredStack->GetTransform());
+}
+
+// --- trash ----------------------------------------------------------------
+
+void TrashZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_layers", _layers);
+}
+
+bool TrashZone::CanInteract(StackPresenter* enteredStack) { return FindFromBottom(*enteredStack, _layers) != nullptr; }
+
+void TrashZone::InteractAction(StackPresenter* enteredStack) {
+    StackableObject* item = FindFromBottom(*enteredStack, _layers);
+    if (!item) throw platform::InvalidOperationError(kCantRemove);
+    enteredStack->RemoveFromStack(item);
+    FlyAndDestroy(item, GetTransform()->Position(), 1.0f);
+}
+
+}  // namespace Velmor::IdleGame
+
+// --- sandbags -------------------------------------------------------------
+
+using Velmor::IdleGame::StackPresenter;
+
+void SandStackZone::Reflect(platform::FieldVisitor& v) {
+    StackInteractableZone::Reflect(v);
+    platform::Field(v, "_layers", _layers);
+    platform::Field(v, "_takeSpeed", _takeSpeed);
+    platform::Field(v, "_takeOneItem", _takeOneItem);
+}
+
+bool SandStackZone::CanInteract(StackPresenter* enteredStack) {
+    if (!InTrigger && _takeOneItem && !_canWork) return false;
+    return Velmor::IdleGame::FindFromBottom(*enteredStack, _layers) != nullptr;
+}
+
+void SandStackZone::InteractAction(StackPresenter* enteredStack) {
+    if (!_canWork) return;
+    auto* item = Velmor::IdleGame::FindFromBottom(*enteredStack, _layers);
+    Collected.Raise();
+    InTrigger = false;
+    if (!item) throw platform::InvalidOperationError("Can't remove object from stack");
+    enteredStack->RemoveFromStack(item);
+    Velmor::IdleGame::FlyAndDestroy(item, GetTransform()->Position(), _takeSpeed);
+}

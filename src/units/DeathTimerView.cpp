@@ -1,0 +1,91 @@
+#include "units/DeathTimerView.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiFade.h"
+
+namespace Velmor::IdleGame {
+
+void DeathTimerView::Reflect(platform::FieldVisitor& v) {
+    platform::Field(v, "_timerCanvasGroup", _timerCanvasGroup);
+    platform::Field(v, "_timerImage", _timerImage);
+    platform::Field(v, "_skullImage", _skullImage);
+    platform::Field(v, "_fadeDuration", _fadeDuration);
+    platform::Field(v, "_hideAlpha", _hideAlpha);
+    platform::Field(v, "_cameraRotation", _cameraRotation);
+}
+
+void DeathTimerView::Awake() { _camera = platform::Camera::Main(GetWorld()); }
+
+void DeathTimerView::OnEnable() {
+    if (_timerCanvasGroup) _timerCanvasGroup->SetAlpha(0.0f);
+    if (_timer) Attach();
+}
+
+void DeathTimerView::OnDisable() {
+    if (_timer) Detach();
+}
+
+void DeathTimerView::Init(Model::ITimer* timer) {
+    if (_timer) Detach();
+    _timer = timer;
+    if (_timer) Attach();
+}
+
+void DeathTimerView::Attach() {
+    _timer->Started.Add<&DeathTimerView::OnStart>(this);
+    _timer->Updated.Add<&DeathTimerView::OnUpdate>(this);
+    _timer->Stopped.Add<&DeathTimerView::OnStopOrComplete>(this);
+    _timer->Completed.Add<&DeathTimerView::OnStopOrComplete>(this);
+}
+
+void DeathTimerView::Detach() {
+    _timer->Started.Remove<&DeathTimerView::OnStart>(this);
+    _timer->Updated.Remove<&DeathTimerView::OnUpdate>(this);
+    _timer->Stopped.Remove<&DeathTimerView::OnStopOrComplete>(this);
+    _timer->Completed.Remove<&DeathTimerView::OnStopOrComplete>(this);
+}
+
+void DeathTimerView::OnStart() {
+    if (!_timerCanvasGroup) return;
+    platform::KillFades(_timerCanvasGroup.Get());
+    platform::DoFade(_timerCanvasGroup.Get(), 1.0f, _fadeDuration);
+}
+
+void DeathTimerView::OnUpdate() {
+    if (_timerImage) {
+        const float total = _timer->TotalTime();
+        _timerImage->SetFillAmount(1.0f - (total - _timer->TimeLeft()) / total);
+    }
+    if (_camera) {
+        const glm::vec3 own = GetTransform()->Position();
+        GetTransform()->LookAt(_cameraRotation * own - _camera->GetTransform()->Position());
+    }
+}
+
+void DeathTimerView::OnStopOrComplete() {
+    if (_timerCanvasGroup) {
+        platform::KillFades(_timerCanvasGroup.Get());
+        if (_hideAlpha) platform::DoFade(_timerCanvasGroup.Get(), 0.0f, _fadeDuration);
+    }
+    ClearFills();
+}
+
+void DeathTimerView::Hide() {
+    if (_timerCanvasGroup) {
+        platform::KillFades(_timerCanvasGroup.Get());
+        platform::DoFade(_timerCanvasGroup.Get(), 0.0f, _fadeDuration);
+    }
+    ClearFills();
+}
+
+void DeathTimerView::ClearFills() {
+    if (_timerImage) _timerImage->SetFillAmount(0.0f);
+    if (_skullImage) _skullImage->SetFillAmount(0.0f);
+}
+
+float DeathTimerView::DeathFillAmount() const { return _timerImage ? _timerImage->FillAmount() : 0.0f; }
+
+}  // namespace Velmor::IdleGame
