@@ -194,6 +194,8 @@ TEST_P(LevelSwapTest, ReloadsOrWipesAndJumps) {
     store_.SetString(kKey, "Level_3");
     store_.SetInt("TutorialCompleted", 1);
     scenes_->LoadSceneNow(scenes_->SceneNameAt(c.from));
+    // Index 0 is the start-up scene; hold its Boot so it does not move on first.
+    if (platform::GameObject* boot = world_->FindObject("Boot")) boot->SetActive(false);
     auto* swap = Control<LevelSwap>();
     c.next ? swap->Next() : swap->Prev();
     Frame();
