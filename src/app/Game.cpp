@@ -51,6 +51,29 @@
 #define ARMYBASE_HAS_CAMERA 1
 #endif
 
+// The platform services a level needs (physics, navigation, tweens and
+// renderers, UI, camera rig), each as soon as its folder provides it.
+#if __has_include("platform/physics/PhysicsWorld.h")
+#include "platform/physics/PhysicsWorld.h"
+#define ARMYBASE_HAS_PHYSICSWORLD 1
+#endif
+#if __has_include("platform/nav/Navigation.h")
+#include "platform/nav/Navigation.h"
+#define ARMYBASE_HAS_NAVIGATION 1
+#endif
+#if __has_include("platform/present/Presentation.h")
+#include "platform/present/Presentation.h"
+#define ARMYBASE_HAS_PRESENTATION 1
+#endif
+#if __has_include("platform/ui/UiServices.h")
+#include "platform/ui/UiServices.h"
+#define ARMYBASE_HAS_UISERVICES 1
+#endif
+#if __has_include("platform/camera/CameraRig.h")
+#include "platform/camera/CameraRig.h"
+#define ARMYBASE_HAS_CAMERARIG 1
+#endif
+
 #ifndef ARMYBASE_SOURCE_DIR
 #define ARMYBASE_SOURCE_DIR "."
 #endif
@@ -100,6 +123,7 @@ Game::Game(GameOptions options)
     RegisterAllTypes();
     if (options_.seed) platform::Random::Seed(*options_.seed);
     store_ = platform::InstallStore(&world_, options_.dataDir);
+    InstallServices();
     scenes_ = std::make_unique<platform::SceneManager>(world_, assets_);
     world_.Provide<platform::AssetCache>(&assets_);
     scenes_->SceneLoaded.Add<&Game::OnSceneLoaded>(this);
@@ -110,6 +134,26 @@ Game::~Game() {
     // Objects go first, while the store and the assets they use still exist.
     world_.DestroyAll();
     world_.Provide<platform::AssetCache>(nullptr);
+    // Services go before the world, newest first.
+    while (!services_.empty()) services_.pop_back();
+}
+
+void Game::InstallServices() {
+#ifdef ARMYBASE_HAS_PHYSICSWORLD
+    services_.push_back(std::make_shared<platform::PhysicsWorld>(world_));
+#endif
+#ifdef ARMYBASE_HAS_NAVIGATION
+    services_.push_back(std::make_shared<platform::Navigation>(world_));
+#endif
+#ifdef ARMYBASE_HAS_PRESENTATION
+    services_.push_back(std::make_shared<platform::Presentation>(world_));
+#endif
+#ifdef ARMYBASE_HAS_UISERVICES
+    services_.push_back(std::make_shared<platform::UiServices>(world_));
+#endif
+#ifdef ARMYBASE_HAS_CAMERARIG
+    services_.push_back(std::make_shared<platform::CameraRig>(world_));
+#endif
 }
 
 void Game::Start() {

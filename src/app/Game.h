@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/data/AssetCache.h"
 #include "platform/data/SceneManager.h"
@@ -61,10 +62,12 @@ public:
 
 private:
     void OnSceneLoaded(const std::string& name, int index);
+    void InstallServices();
 
     GameOptions options_;
     platform::AssetCache assets_;  // outlives the world: objects point into it
     platform::World world_;
     std::unique_ptr<platform::InstalledStore> store_;
     std::unique_ptr<platform::SceneManager> scenes_;
+    std::vector<std::shared_ptr<void>> services_;  // platform systems on world_
 };
