@@ -35,7 +35,7 @@ bool ScreenCentreOf(platform::World& world, const platform::GameObject* object, 
         canvas->Layout(elements);
         for (const platform::UiElement& e : elements) {
             if (e.object != object) continue;
-            const glm::vec2 centre = e.rect.min + 0.5f * (e.rect.max - e.rect.min);
+            const glm::vec2 centre = e.rect.Center();
             if (!canvas->IsWorldSpace()) {
                 out = centre;
                 return true;
@@ -128,9 +128,8 @@ void InputScript::Begin(platform::World& world, const Step& step) {
                 pointerDown_ = true;
             }
             // Screen pixels per canvas unit, from the joystick's canvas scale.
-            float scale = 1.0f;
-            if (auto* ui = world.Get<platform::UiSystem>())
-                scale = ui->ScreenSize().x / platform::UiSystem::kDefaultScreenSize.x;
+            const platform::Canvas* canvas = joystick->GetComponentInParent<platform::Canvas>();
+            const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
             events->PointerMove(pressPoint_ + step.direction * joystick->HandleRadius() * scale);
             break;
         }
