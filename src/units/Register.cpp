@@ -2,8 +2,10 @@
 
 #include "platform/runtime/ComponentRegistry.h"
 #include "units/BotMovement.h"
+#include "units/Health.h"
 
 void RegisterUnitsComponents() {
     auto& r = platform::ComponentRegistry::Global();
     r.Register<BotMovement>("BotMovement");
+    r.Register<Health>("Health");
 }
