@@ -16,7 +16,8 @@ struct RenderView {
     glm::vec3 Right() const { return {view[0][0], view[1][0], view[2][0]}; }
     glm::vec3 Up() const { return {view[0][1], view[1][1], view[2][1]}; }
 
-    /// A perspective view from `eye` towards `target`; `fovY` in degrees.
+    /// A perspective view from `eye` towards `target`, `fovY` in degrees, with
+    /// the game camera's handedness (x to the right when looking along +z).
     static RenderView LookAt(const glm::vec3& eye, const glm::vec3& target, float fovY, glm::ivec2 viewport,
                              float nearPlane = 0.3f, float farPlane = 500.0f);
 };

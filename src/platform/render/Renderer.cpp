@@ -166,6 +166,10 @@ void Renderer::Render(World& world, const RenderView& view) {
     stats_ = {};
     glViewport(0, 0, view.viewport.x, view.viewport.y);
     glDisable(GL_CULL_FACE);  // quads are two-sided; closed meshes are cheap enough without culling
+    // The game's cameras see x to the right while looking along +z, a mirror
+    // of OpenGL's convention; a mirrored view turns counter-clockwise faces
+    // clockwise on screen, which gl_FrontFacing (two-sided lighting) must know.
+    glFrontFace(glm::determinant(glm::mat3(view.view)) < 0.0f ? GL_CW : GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
