@@ -6,11 +6,13 @@
 
 #include "model/StackableObject.h"
 #include "platform/present/Presentation.h"
+#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/World.h"
 #include "stacks/BoxStackView.h"
 #include "stacks/HorizontalStackView.h"
 #include "stacks/PointStackView.h"
+#include "stacks/Register.h"
 
 using namespace Velmor::IdleGame;
 using Velmor::IdleGame::Model::StackableObject;
@@ -238,4 +240,10 @@ TEST_F(ViewFixture, AnItemDestroyedWhileListedIsSkippedByLaterLayouts) {
     view->Remove(items[0].get());
     Run(0.2f);
     ExpectNear(ViewOf(*items[2])->LocalPosition(), view->SlotPosition(0));
+}
+
+TEST(StackViewRegistration, LayoutsAreNamedForSceneFiles) {
+    RegisterStacksComponents();
+    for (const char* name : {"BoxStackView", "HorizontalStackView", "PointStackView"})
+        EXPECT_NE(platform::ComponentRegistry::Global().Find(name), nullptr) << name;
 }
