@@ -2,7 +2,9 @@
 
 function(ab_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 reports false overlaps in std::string concatenation at -O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(ARMYBASE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
