@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 #include "app/Game.h"
+#include "app/InputScript.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Army Base"};
@@ -12,6 +15,7 @@ int main(int argc, char** argv) {
     int frames = 3600;
     GameOptions options;
     std::uint32_t seed = 0;
+    std::filesystem::path inputScriptFile;
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--frames", frames, "Stop after this many frames (default 3600, one simulated minute)")
         ->check(CLI::NonNegativeNumber);
@@ -20,6 +24,8 @@ int main(int argc, char** argv) {
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
     app.add_option("--assets", options.assets, "Assets folder (default: $ARMYBASE_ASSETS, else the source tree's)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--input-script", inputScriptFile,
+                   "Headless: play the joystick presses, clicks and waits of this JSON file");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.seed = seed;
 
@@ -28,9 +34,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // Read the script first: a broken one stops the run before the game starts.
+        std::optional<InputScript> script;
+        if (!inputScriptFile.empty()) script = InputScript::Load(inputScriptFile);
         Game game(options);
         game.Start();
-        for (int i = 0; i < frames; ++i) game.Step();
+        for (int i = 0; i < frames; ++i) {
+            if (script) script->BeforeFrame(game.GetWorld(), options.frameTime);
+            game.Step();
+        }
         std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames, game.GetWorld().GetTime().time,
                     game.Scenes().ActiveSceneName().c_str());
     } catch (const std::exception& e) {
