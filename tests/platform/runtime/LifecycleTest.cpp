@@ -13,8 +13,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Builds a small scene the way the loader does: objects first, lifecycle after.
 struct LoadedScene {
+    HookLog log;  // outlives the world: its components log while it is torn down
     World world;
-    HookLog log;
     GameObject* a = nullptr;
     GameObject* child = nullptr;
     GameObject* hidden = nullptr;
@@ -105,8 +105,8 @@ private:
 }  // namespace
 
 TEST(Lifecycle, RunTimeCopyWakesAtOnceAndStartsBeforeItsFirstUpdateNextFrame) {
-    World world;
     HookLog log;
+    World world;
     world.CreateObject("S")->AddComponent<Spawner>(&log);
     world.Step(kFrame);
     const std::vector<std::string> frame1{"copy.Awake", "copy.OnEnable", "spawner.spawned"};
@@ -135,8 +135,8 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndRefsReadNullAfter) {
 }
 
 TEST(Lifecycle, DelayedDestroyWaitsItsGameTime) {
-    World world;
     HookLog log;
+    World world;
     GameObject* go = world.CreateObject("X");
     go->AddComponent<Recorder>(&log, "x");
     Ref<GameObject> ref(go);
@@ -148,8 +148,8 @@ TEST(Lifecycle, DelayedDestroyWaitsItsGameTime) {
 }
 
 TEST(Lifecycle, NeverActivatedObjectGetsNoOnDestroy) {
-    World world;
     HookLog log;
+    World world;
     GameObject* go = world.CreateObject("X");
     go->SetActive(false);
     go->AddComponent<Recorder>(&log, "x");
