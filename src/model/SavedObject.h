@@ -28,8 +28,9 @@ public:
 
     /// Stores the object's JSON under its key (the store's set-string).
     void Save() {
+        platform::ISettingsStore& store = Store();  // checks the codec too, before it is used
         const std::string text = platform::ToSavedJson(static_cast<T&>(*this));
-        Store().SetString(_guid, text);
+        store.SetString(_guid, text);
     }
 
     /// Reads the stored object, if any, and takes it over through OnLoad.
