@@ -1,5 +1,6 @@
 #include "platform/render/FontAtlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -45,8 +46,13 @@ std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
 
 FontAtlas::FontAtlas(const std::filesystem::path& fontFile, float bakeSize) : bakeSize_(bakeSize) {
     std::vector<unsigned char> ttf = ReadFile(fontFile);
+    // stb_truetype trusts its input: only hand it files that carry a font signature.
+    const int offset = ttf.size() >= 12 && stbtt__isfont(ttf.data()) ? 0
+                       : ttf.size() >= 12 && std::equal(ttf.begin(), ttf.begin() + 4, "ttcf")
+                           ? stbtt_GetFontOffsetForIndex(ttf.data(), 0)
+                           : -1;
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+    if (offset < 0 || static_cast<std::size_t>(offset) >= ttf.size() || !stbtt_InitFont(&info, ttf.data(), offset))
         throw DataError("font file '" + fontFile.string() + "' is not a TrueType font");
 
     int ascent = 0, descent = 0, gap = 0;
