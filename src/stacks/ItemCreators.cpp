@@ -1,5 +1,6 @@
 #include "stacks/ItemCreators.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/Template.h"
 #include "platform/present/Animator.h"
 #include "platform/runtime/GameObject.h"
@@ -10,7 +11,15 @@
 #include "stacks/StackableObjectPresenter.h"
 #include "stacks/TimerView.h"
 
-void FactoryAnimations::Awake() { _animator = GetComponent<platform::Animator>(); }
+void FactoryAnimations::Awake() {
+    _animator = GetComponent<platform::Animator>();
+    // The production clip calls OnCreated at its production moment.
+    if (_animator) _animator->AddEventHandler("OnCreated", this, [this] { OnCreated(); });
+}
+
+void FactoryAnimations::OnDestroy() {
+    if (_animator) _animator->RemoveEventHandlers(this);
+}
 
 void FactoryAnimations::CteatingItem() {
     if (_animator) _animator->SetTrigger(Spawn);
@@ -30,16 +39,28 @@ void ItemCreator::Reflect(platform::FieldVisitor& v) {
 void ItemCreator::Update() { Timer.Tick(GetTime().deltaTime); }
 
 int ItemCreator::CalculateCreatedItemsCount(int count) const {
-    const int c = StackPresenter ? StackPresenter->Capacity() : 0;
+    const int c = Stack().Capacity();
     if (count + ItemsCount > c) return c - ItemsCount;
     return count;
 }
 
+Velmor::IdleGame::StackPresenter& ItemCreator::Stack() const {
+    if (!StackPresenter) throw platform::DataError(GetGameObject()->Path() + ": " + TypeName() + ".StackPresenter is not set");
+    return *StackPresenter;
+}
+
 void ItemCreator::MakeItem(platform::Transform* at) {
-    platform::GameObject* copy =
-        platform::Instantiate(GetWorld(), *Template.Get(), nullptr, at->Position(), glm::quat(1, 0, 0, 0));
+    const platform::Template* tpl = Template.Get();
+    if (!tpl) throw platform::DataError(GetGameObject()->Path() + ": " + TypeName() + ".Template is not set");
+    Velmor::IdleGame::StackPresenter& stack = Stack();
+    platform::GameObject* copy = platform::Instantiate(GetWorld(), *tpl, nullptr, at->Position(), glm::quat(1, 0, 0, 0));
     auto* item = copy->GetComponent<StackableObjectPresenter>();
-    StackPresenter->AddToStack(item->Stackable());
+    if (!item) {
+        GetWorld().Destroy(copy);
+        throw platform::DataError(GetGameObject()->Path() + ": " + TypeName() + ".Template '" + tpl->RootName() +
+                                  "' has no StackableObjectPresenter on its root");
+    }
+    stack.AddToStack(item->Stackable());
 }
 
 // --- factory --------------------------------------------------------------
@@ -86,7 +107,7 @@ void ObjectCreator::CreateItems(int count, platform::Transform* at) {
         ++ItemsCount;
         MakeItem(at);
     }
-    if (ItemsCount != StackPresenter->Capacity()) Timer.Start(_timeBetweenSpawnItem);
+    if (ItemsCount != Stack().Capacity()) Timer.Start(_timeBetweenSpawnItem);
     else StackIsFull = true;
 }
 

@@ -32,7 +32,8 @@ public:
     platform::Event<> Creating;
 
     void Awake() override;
-    /// Starts the production animation.
+    void OnDestroy() override;
+    /// Starts the production animation (at once when the building has no animator).
     void CteatingItem();
     /// Called by the production animation (an animation event).
     void OnCreated() { Creating.Raise(); }
@@ -55,6 +56,8 @@ protected:
     int CalculateCreatedItemsCount(int count) const;
     /// Copies the template at `at` (unrotated, scene root) and stacks it.
     void MakeItem(platform::Transform* at);
+    /// The stack filled; DataError naming the field when it is not set.
+    Velmor::IdleGame::StackPresenter& Stack() const;
 
     platform::Ref<Velmor::IdleGame::StackPresenter> StackPresenter;  ///< the stack filled
     platform::AssetRef<platform::Template> Template;                 ///< item template

@@ -32,7 +32,18 @@ void StackInteractableZone::OnDisable() {
     _timer.Completed.Remove<&StackInteractableZone::OnTimeOver>(this);
 }
 
-void StackInteractableZone::Update() { _timer.Tick(GetTime().deltaTime); }
+void StackInteractableZone::Update() {
+    // A visitor destroyed inside the volume never leaves it (the volume drops
+    // it without an Exit); without this the zone would serve nobody for ever.
+    if (_enteredStackList && VisitorGone()) EndVisit();
+    _timer.Tick(GetTime().deltaTime);
+}
+
+bool StackInteractableZone::VisitorGone() const {
+    for (const auto& s : *_enteredStackList)
+        if (s) return false;
+    return true;
+}
 
 void StackInteractableZone::OnEnter(StackPresenter* enteredStack) {
     if (_enteredStackList) return;
@@ -54,6 +65,10 @@ void StackInteractableZone::OnExit(StackPresenter* otherStack) {
     bool served = false;
     for (const auto& s : *_enteredStackList) served |= (s.Get() == otherStack);
     if (!served) return;
+    EndVisit();
+}
+
+void StackInteractableZone::EndVisit() {
     InTrigger = false;
     StopRoutine(_waitCoroutine);
     _timer.Stop();

@@ -52,6 +52,9 @@ private:
     void OnStay(StackPresenter* enteredStack);
     void OnExit(StackPresenter* otherStack);
     void OnTimeOver();
+    /// The served visitor left: back to idle (timer stopped, routine ended).
+    void EndVisit();
+    bool VisitorGone() const;
     void StartWaiting();
     platform::Routine WaitUntilCanInteract();
 

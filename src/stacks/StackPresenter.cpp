@@ -1,8 +1,12 @@
-#include "platform/runtime/GameObject.h"
 #include "stacks/StackPresenter.h"
+
+#include <cmath>
+#include <limits>
 
 #include "economy/UpgradableData.h"
 #include "platform/base/Errors.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 #include "stacks/StackView.h"
 
 namespace Velmor::IdleGame {
@@ -13,21 +17,36 @@ void StackPresenter::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_stackableTypes", _stackableTypes);
 }
 
-void StackPresenter::Awake() { _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes); }
+void StackPresenter::Awake() {
+    // A negative capacity can only come from broken data; such a stack holds
+    // nothing rather than leaving the carrier without a stack at all.
+    if (_capacity < 0) {
+        platform::Log().error("{}: StackPresenter._capacity is {}, using 0", GetGameObject()->Path(), _capacity);
+        _capacity = 0;
+    }
+    _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes);
+}
 
-bool StackPresenter::CanAddToStack(int layer) const { return _stack->CanAdd(layer) && _canWork; }
+Model::StackStorage& StackPresenter::Storage() const {
+    if (!_stack)
+        throw platform::InvalidOperationError("stack presenter on '" + GetGameObject()->Path() +
+                                              "' is used before its object was first active");
+    return *_stack;
+}
+
+bool StackPresenter::CanAddToStack(int layer) const { return Storage().CanAdd(layer) && _canWork; }
 
 bool StackPresenter::CheckSameLayers(int layer) const { return _stackableTypes.ContainsLayer(layer); }
 
 bool StackPresenter::CanRemoveFromStack(const StackableObject* stackable) const {
-    return _stack->Contains(stackable) && _canWork;
+    return Storage().Contains(stackable) && _canWork;
 }
 
-bool StackPresenter::CanRemoveFromStack(int layer) const { return _stack->Contains(layer) && _canWork; }
+bool StackPresenter::CanRemoveFromStack(int layer) const { return Storage().Contains(layer) && _canWork; }
 
 void StackPresenter::AddToStack(StackableObject* stackable) {
     if (!CanAddToStack(stackable->Layer())) throw platform::InvalidOperationError();
-    _stack->Add(stackable);
+    Storage().Add(stackable);
     // Added is raised when the item has landed, so listeners see it arrive.
     platform::Ref<StackPresenter> self(this);
     auto landed = [self, stackable] {
@@ -38,24 +57,31 @@ void StackPresenter::AddToStack(StackableObject* stackable) {
 }
 
 StackPresenter::StackableObject* StackPresenter::RemoveAt(int index) {
-    StackableObject* item = _stack->RemoveAt(index);
+    StackableObject* item = Storage().RemoveAt(index);
     if (StackView* view = _view.Get()) view->Remove(item);
     Removed.Raise(item);
     return item;
 }
 
 void StackPresenter::RemoveFromStack(StackableObject* stackable) {
-    _stack->Remove(stackable);
+    Storage().Remove(stackable);
     if (StackView* view = _view.Get()) view->Remove(stackable);
     Removed.Raise(stackable);
 }
 
 void StackPresenter::SetCapacity(const UpgradableData& data) {
-    const int c = static_cast<int>(data.Value());
+    // Truncation toward zero; values past the int range (only from broken
+    // data) stop at its ends instead of being undefined.
+    const float v = data.Value();
+    constexpr float kLimit = 2147483648.0f;  // 2^31
+    const int c = std::isnan(v) ? 0
+                  : v >= kLimit ? std::numeric_limits<int>::max()
+                  : v <= -kLimit ? std::numeric_limits<int>::min()
+                  : static_cast<int>(v);
+    Storage().SetCapacity(c);
     _capacity = c;
-    _stack->SetCapacity(c);
 }
 
-const std::vector<StackPresenter::StackableObject*>& StackPresenter::Data() const { return _stack->Data(); }
+const std::vector<StackPresenter::StackableObject*>& StackPresenter::Data() const { return Storage().Data(); }
 
 }  // namespace Velmor::IdleGame

@@ -54,7 +54,7 @@ public:
     /// Capacity from an upgradable value, truncated toward zero (5.9 gives 5).
     void SetCapacity(const UpgradableData& data);
 
-    int Count() const { return _stack ? _stack->Count() : 0; }
+    int Count() const { return Storage().Count(); }
     int Capacity() const { return _capacity; }
     const std::vector<StackableObject*>& Data() const;
     const StackableLayerMask& StackableTypes() const { return _stackableTypes; }
@@ -63,6 +63,10 @@ public:
     StackableLayerMask _stackableTypes;  ///< layers this stack accepts
 
 private:
+    /// The storage; an InvalidOperationError naming the object when the
+    /// presenter has not been created yet (its object was never active).
+    Model::StackStorage& Storage() const;
+
     platform::Ref<StackView> _view;           ///< lays the items out
     int _capacity = 0;                        ///< items, ≥ 0; replaced by SetCapacity
     std::unique_ptr<Model::StackStorage> _stack;

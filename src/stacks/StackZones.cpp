@@ -1,6 +1,10 @@
 #include "stacks/StackZones.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/base/Errors.h"
+#include "platform/data/AssetCache.h"
 #include "platform/data/Template.h"
 #include "platform/present/Material.h"
 #include "platform/runtime/GameObject.h"
@@ -108,33 +112,66 @@ void ObjectProducerZone::Reflect(platform::FieldVisitor& v) {
 }
 
 namespace {
+// The "_layer" set on the root's StackableObjectPresenter in `fields`, if any.
+std::optional<int> LayerField(const platform::Json& component) {
+    auto fields = component.find("fields");
+    if (fields == component.end() || !fields->is_object()) return std::nullopt;
+    auto layer = fields->find("_layer");
+    if (layer == fields->end() || !layer->is_number()) return std::nullopt;
+    return layer->get<int>();
+}
+
 // The item layer a template makes, read from its root's StackableObjectPresenter
-// (0, the presenter's default, when the file sets none).
-int TemplateLayer(const platform::Template& t) {
-    const platform::Json& root = t.Root();
-    auto components = root.find("components");
-    if (components == root.end() || !components->is_array()) return 0;
-    for (const platform::Json& c : *components) {
-        if (c.value("type", std::string()) != "StackableObjectPresenter") continue;
-        auto fields = c.find("fields");
-        if (fields == c.end()) return 0;
-        auto layer = fields->find("_layer");
-        return (layer != fields->end() && layer->is_number()) ? layer->get<int>() : 0;
+// without building a copy. A root that is itself a template instance takes
+// its overrides first, then the nested template's value. 0 (the presenter's
+// default) when nothing sets it; nullopt when the root has no presenter.
+std::optional<int> TemplateLayer(const platform::Template& t) {
+    const platform::Json* root = &t.Root();
+    const platform::Template* current = &t;
+    std::optional<int> overridden;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto components = root->find("components");
+        if (components != root->end() && components->is_array())
+            for (const platform::Json& c : *components)
+                if (c.value("type", std::string()) == "StackableObjectPresenter")
+                    return overridden ? overridden : LayerField(c).value_or(0);
+        auto nested = root->find("template");
+        if (nested == root->end() || !nested->is_string()) return std::nullopt;
+        auto overrides = root->find("overrides");
+        if (!overridden && overrides != root->end() && overrides->is_array())
+            for (const platform::Json& o : *overrides)
+                if (o.value("path", std::string()).empty() && o.value("type", std::string()) == "StackableObjectPresenter")
+                    overridden = LayerField(o);
+        current = &current->Cache().LoadTemplate(nested->get<std::string>());
+        root = &current->Root();
     }
-    return 0;
+    return std::nullopt;
 }
 }  // namespace
 
-bool ObjectProducerZone::CanInteract(StackPresenter* enteredStack) {
+int ObjectProducerZone::TemplateItemLayer() {
     const platform::Template* t = _template.Get();
-    return t && enteredStack->CanAddToStack(TemplateLayer(*t));
+    if (!t) throw platform::DataError(GetGameObject()->Path() + ": ObjectProducerZone._template is not set");
+    if (t != _layerOf) {
+        const std::optional<int> layer = TemplateLayer(*t);
+        if (!layer)
+            throw platform::DataError(GetGameObject()->Path() + ": ObjectProducerZone._template '" + t->RootName() +
+                                      "' has no StackableObjectPresenter on its root");
+        _layerOf = t;
+        _layer = *layer;
+    }
+    return _layer;
+}
+
+bool ObjectProducerZone::CanInteract(StackPresenter* enteredStack) {
+    return enteredStack->CanAddToStack(TemplateItemLayer());
 }
 
 void ObjectProducerZone::InteractAction(StackPresenter* enteredStack) {
+    TemplateItemLayer();  // a template without an item presenter is refused before any copy is made
     platform::GameObject* copy =
         platform::Instantiate(GetWorld(), *_template.Get(), nullptr, GetTransform()->Position(), glm::quat(1, 0, 0, 0));
-    auto* presenter = copy->GetComponent<StackableObjectPresenter>();
-    enteredStack->AddToStack(presenter->Stackable());
+    enteredStack->AddToStack(copy->GetComponent<StackableObjectPresenter>()->Stackable());
 }
 
 // --- taking ---------------------------------------------------------------

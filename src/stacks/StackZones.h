@@ -69,7 +69,13 @@ protected:
     void InteractAction(StackPresenter* enteredStack) override;
 
 private:
+    /// The layer of the items the template makes (read once per template);
+    /// DataError when the template is unset or makes no item.
+    int TemplateItemLayer();
+
     platform::AssetRef<platform::Template> _template;  ///< item template with a StackableObjectPresenter
+    const platform::Template* _layerOf = nullptr;      // template whose layer `_layer` holds
+    int _layer = 0;
 };
 
 /// Money flies from the zone's stack to the visitor, who is told it collected it.

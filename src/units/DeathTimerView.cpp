@@ -17,7 +17,7 @@ void DeathTimerView::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_cameraRotation", _cameraRotation);
 }
 
-void DeathTimerView::Awake() { _camera = platform::Camera::Main(GetWorld()); }
+void DeathTimerView::Awake() { _camera = platform::Ref<platform::Camera>(platform::Camera::Main(GetWorld())); }
 
 void DeathTimerView::OnEnable() {
     if (_timerCanvasGroup) _timerCanvasGroup->SetAlpha(0.0f);
@@ -59,9 +59,9 @@ void DeathTimerView::OnUpdate() {
         const float total = _timer->TotalTime();
         _timerImage->SetFillAmount(1.0f - (total - _timer->TimeLeft()) / total);
     }
-    if (_camera) {
+    if (platform::Camera* camera = _camera.Get()) {
         const glm::vec3 own = GetTransform()->Position();
-        GetTransform()->LookAt(_cameraRotation * own - _camera->GetTransform()->Position());
+        GetTransform()->LookAt(_cameraRotation * own - camera->GetTransform()->Position());
     }
 }
 

@@ -43,7 +43,7 @@ private:
     bool _hideAlpha = true;
     float _cameraRotation = 2.0f;  ///< factor of the facing formula
     Model::ITimer* _timer = nullptr;
-    platform::Camera* _camera = nullptr;
+    platform::Ref<platform::Camera> _camera;  // the main camera, looked up on creation
 };
 
 }  // namespace Velmor::IdleGame
