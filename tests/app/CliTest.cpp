@@ -1,5 +1,6 @@
 // The armybase binary: data errors exit non-zero with the message.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -30,7 +31,10 @@ RunResult RunArmybase(const std::string& args) {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "armybase_cli_test";
+        // One folder per test and process: CTest runs the cases in parallel.
+        dir_ = std::filesystem::temp_directory_path() /
+               ("armybase_cli_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "assets" / "scenes");
         Write("assets/scenes/scenes.json", R"(["Broken", "Empty"])");
