@@ -41,7 +41,8 @@ public:
     bool IsDestroying() const { return destroying_; }
 
     /// Adds a component. On an active object it runs Awake and OnEnable at once
-    /// (unless a load batch is open; see World::Batch).
+    /// (unless the object itself was created inside a load batch that is still
+    /// open: then at EndBatch; see World::BeginBatch).
     template <class T, class... A>
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
