@@ -1,4 +1,5 @@
 // armybase: the game's entry point. Parses the command line and runs the game
+// in a window when a display is there and --headless is not given, otherwise
 // headless (a fixed frame time, so the same seed gives the same run).
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/Game.h"
 #include "app/InputScript.h"
+#include "platform/render/WindowedApp.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Army Base"};
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed = 0;
     std::filesystem::path inputScriptFile;
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--frames", frames, "Stop after this many frames (default 3600, one simulated minute)")
+    auto* framesOption = app.add_option("--frames", frames, "Stop after this many frames (default 3600, one simulated minute)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: the user's data folder)");
     app.add_option("--scene", options.startScene, "Start in this scene instead of the start-up scene");
@@ -26,13 +28,29 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--input-script", inputScriptFile,
                    "Headless: play the joystick presses, clicks and waits of this JSON file");
+    std::filesystem::path screenshot;
+    app.add_option("--screenshot", screenshot, "Render --frames frames (default 60) in a window and save the last as PNG");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.seed = seed;
 
-    if (!headless) {
-        std::fprintf(stderr, "armybase: this build has no window; run with --headless\n");
+    if (!headless && platform::Window::DisplayAvailable()) {
+        try {
+            Game game(options);
+            game.Start();
+            platform::WindowedOptions windowed;
+            windowed.screenshot = screenshot;
+            windowed.frames = *framesOption ? frames : 0;  // a window runs until the player quits
+            return platform::RunWindowed(game.GetWorld(), [&](float dt) { game.Step(dt); }, windowed);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "armybase: error: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (!screenshot.empty()) {
+        std::fprintf(stderr, "armybase: --screenshot needs a display (DISPLAY or WAYLAND_DISPLAY), e.g. under xvfb-run\n");
         return 2;
     }
+    if (!headless) std::fprintf(stderr, "armybase: no display found, running headless\n");
     try {
         // Read the script first: a broken one stops the run before the game starts.
         std::optional<InputScript> script;
