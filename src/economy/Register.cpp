@@ -1,9 +1,13 @@
 #include "economy/Register.h"
 
+#include "economy/BuyZonePresenter.h"
+#include "economy/BuyZoneView.h"
 #include "economy/CurrencyHolder.h"
 #include "economy/GUIDComponent.h"
+#include "economy/SerialActivation.h"
 #include "economy/SoftCurrencyFilter.h"
 #include "economy/SoftCurrencyHolderTrigger.h"
+#include "economy/Unlockables.h"
 #include "economy/WalletViews.h"
 #include "platform/runtime/ComponentRegistry.h"
 
@@ -16,4 +20,15 @@ void RegisterEconomyComponents() {
     registry.Register<SoftCurrencyFilter>("SoftCurrencyFilter");
     registry.Register<Velmor::IdleGame::Examples::CurrencyView>("CurrencyView");
     registry.Register<Velmor::IdleGame::Examples::AddCurrencyButton>("AddCurrencyButton");
+    // Buy zones, what they unlock and the buildings they reveal.
+    registry.Register<Velmor::IdleGame::NormalBuyZonePresenter>("NormalBuyZonePresenter");
+    registry.Register<Velmor::IdleGame::FreeBuyZonePresenter>("FreeBuyZonePresenter");
+    registry.Register<BuyZoneView>("BuyZoneView");
+    registry.Register<BuyZoneDesignation>("BuyZoneDesignation");
+    registry.Register<Velmor::IdleGame::FadingButton>("FadingButton");
+    registry.Register<Velmor::IdleGame::UnlockableHidedObject>("UnlockableHidedObject");
+    registry.Register<Velmor::IdleGame::UnlockableMapZone>("UnlockableMapZone");
+    registry.Register<Velmor::IdleGame::UnlockableReference>("UnlockableReference");
+    registry.Register<SerialActivator>("SerialActivator");
+    registry.Register<UnlockedBuildings>("UnlockedBuildings");
 }

@@ -1,8 +1,11 @@
 #include "flow/Register.h"
 
+#include "flow/BodyMovement.h"
 #include "flow/Boot.h"
+#include "flow/Effects.h"
 #include "flow/LevelLoader.h"
 #include "flow/LevelSwap.h"
+#include "flow/ShowCamera.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 void RegisterFlowComponents() {
@@ -10,4 +13,14 @@ void RegisterFlowComponents() {
     registry.Register<Boot>("Boot");
     registry.Register<LevelLoader>("LevelLoader");
     registry.Register<LevelSwap>("LevelSwap");
+    // Player steering and input, camera shows, small effects.
+    registry.Register<Velmor::IdleGame::Examples::BodyMovement>("BodyMovement");
+    registry.Register<Velmor::IdleGame::Examples::JoystickInput>("JoystickInput");
+    registry.Register<Velmor::IdleGame::Examples::KeyboardInput>("KeyboardInput");
+    registry.Register<PlayerAnimations>("PlayerAnimations");
+    registry.Register<ShowCamera>("ShowCamera");
+    registry.Register<GameplayPause>("GameplayPause");
+    registry.Register<TestShowTrigger>("TestShowTrigger");
+    registry.Register<Scaler>("Scaler");
+    registry.Register<LookToCamera>("LookToCamera");
 }
