@@ -6,11 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Errors.h"
-#include "platform/camera/Camera.h"
 #include "platform/runtime/World.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -23,31 +20,6 @@ using Json = nlohmann::json;
 float Seconds(const Json& v, const std::string& source, std::size_t i) {
     if (!v.is_number() || v.get<double>() < 0.0) Fail(source, i, "\"seconds\" must be a number ≥ 0");
     return v.get<float>();
-}
-
-// Screen position (pixels, y up) of the centre of `object`'s UI rectangle.
-bool ScreenCentreOf(platform::World& world, const platform::GameObject* object, glm::vec2& out) {
-    auto* ui = world.Get<platform::UiSystem>();
-    if (!ui) return false;
-    std::vector<platform::UiElement> elements;
-    for (platform::Canvas* canvas : ui->Canvases()) {
-        elements.clear();
-        canvas->Layout(elements);
-        for (const platform::UiElement& e : elements) {
-            if (e.object != object) continue;
-            const glm::vec2 centre = e.rect.Center();
-            if (!canvas->IsWorldSpace()) {
-                out = centre;
-                return true;
-            }
-            platform::Camera* camera = platform::Camera::Main(world);
-            if (!camera) return false;
-            const glm::vec3 worldPoint = canvas->CanvasToWorld() * glm::vec4(centre, 0.0f, 1.0f);
-            out = glm::vec2(camera->WorldToScreen(worldPoint));
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -107,39 +79,26 @@ void InputScript::BeforeFrame(platform::World& world, float frameTime) {
     }
 }
 
-void InputScript::ReleasePointer(platform::World& world) {
-    if (!pointerDown_) return;
-    if (auto* events = world.Get<platform::EventSystem>()) events->PointerUp(pressPoint_);
-    pointerDown_ = false;
-}
+void InputScript::ReleasePointer(platform::World& world) { finger_.Release(world); }
 
 void InputScript::Begin(platform::World& world, const Step& step) {
     auto* events = world.Get<platform::EventSystem>();
     if (!events) throw platform::DataError("input script: the world has no UI event system");
     switch (step.kind) {
-        case Step::Kind::Press: {
-            auto joysticks = world.FindComponents<platform::Joystick>();
-            if (joysticks.empty()) throw platform::DataError("input script: no active joystick to press");
-            platform::Joystick* joystick = joysticks.front();
-            if (!pointerDown_) {
-                if (!ScreenCentreOf(world, joystick->GetGameObject(), pressPoint_))
+        case Step::Kind::Press:
+            switch (finger_.Push(world, step.direction)) {
+                case JoystickDriver::Result::NoJoystick:
+                    throw platform::DataError("input script: no active joystick to press");
+                case JoystickDriver::Result::NotOnCanvas:
                     throw platform::DataError("input script: the joystick is not on a canvas");
-                events->PointerDown(pressPoint_);
-                pointerDown_ = true;
+                default: break;
             }
-            // Screen pixels per canvas unit, from the joystick's canvas scale.
-            const platform::Canvas* canvas = joystick->GetComponentInParent<platform::Canvas>();
-            const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-            events->PointerMove(pressPoint_ + step.direction * joystick->HandleRadius() * scale);
             break;
-        }
         case Step::Kind::Release: ReleasePointer(world); break;
         case Step::Kind::Click: {
             platform::GameObject* target = world.FindObject(step.target);
-            glm::vec2 at;
-            if (!target || !ScreenCentreOf(world, target, at))
+            if (!target || finger_.Click(world, target) != JoystickDriver::Result::Done)
                 throw platform::DataError("input script: no button object named '" + step.target + "' on screen");
-            events->Click(at, 1);
             break;
         }
         case Step::Kind::Wait: break;

@@ -20,6 +20,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/JoystickDriver.h"
+
 namespace platform {
 class World;
 }
@@ -53,6 +55,5 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     float remaining_ = 0.0f;
-    bool pointerDown_ = false;
-    glm::vec2 pressPoint_{0.0f};
+    JoystickDriver finger_;
 };
