@@ -208,8 +208,18 @@ TEST_F(BuyZoneTest, FinalStepPaysOnlyTheRemainderUnlocksWithinTheFrameAndSavesZe
     Open(ZoneScene("NormalBuyZonePresenter", 200, Guarded::Hidden), 100, 2);
     level->Frames(1);
     EXPECT_EQ(CostText(), "2");
+    // What a listener of Unlocked finds: the leave already ran (zone saved,
+    // trigger off), the view is hidden, the object unlocked, and the money
+    // of this last step is not taken yet.
+    std::string seen;
+    Zone()->Unlocked.Add(this, [&](BuyZonePresenter*) {
+        seen = Store().GetString(kGuid) + (TriggerOn() ? " trigger on" : " trigger off") +
+               (Active("View") ? " view shown" : " view hidden") + (Active("Barracks") ? " unlocked" : " locked") +
+               " wallet " + std::to_string(Wallet()->Value());
+    });
     Enter();
     ASSERT_TRUE(FramesUntilCostBelow(2));
+    EXPECT_EQ(seen, SavedCost(0) + " trigger off view hidden unlocked wallet 100");
     EXPECT_EQ(Cost(), 0);
     EXPECT_EQ(Wallet()->Value(), 98);
     EXPECT_EQ(Store().GetString(kGuid), SavedCost(0));
