@@ -29,6 +29,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Register.h"
+#include "platform/present/MeshRenderer.h"
 #include "platform/present/Presentation.h"
 #include "platform/present/Register.h"
 #include "platform/runtime/World.h"
@@ -145,6 +146,7 @@ public:
     Velmor::IdleGame::Model::StackableObject* Item(int layer, glm::vec3 position = {0, 0, 0}) {
         world.BeginBatch();
         platform::GameObject* go = Object("Item", position);
+        go->AddComponent<platform::MeshRenderer>();
         auto* presenter = Add<Velmor::IdleGame::StackableObjectPresenter>(go, "{\"_layer\": " + std::to_string(layer) + "}");
         ResolvePending();
         world.EndBatch();
@@ -174,6 +176,19 @@ public:
         for (int i = 0; i < n; ++i) world.Step(kFrame);
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    /// Steps frames until `done` holds (at most `maxSeconds`); whether it did.
+    template <class F>
+    bool StepUntil(F done, float maxSeconds = 5.0f) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f) && !done(); ++i) world.Step(kFrame);
+        return done();
+    }
+    /// Items (objects with a StackableObjectPresenter) still in the scene.
+    int LiveItems() const {
+        int n = 0;
+        for (auto* p : world.FindComponents<Velmor::IdleGame::StackableObjectPresenter>(true))
+            if (!p->GetGameObject()->IsDestroying()) ++n;
+        return n;
+    }
 
     platform::AssetCache& Assets() { return assets_; }
 
