@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assets, "Assets folder (default: $ARMYBASE_ASSETS, else the source tree's)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--input-script", inputScriptFile,
-                   "Headless: play the joystick presses, clicks and waits of this JSON file");
+                   "Play the joystick presses, clicks and waits of this JSON file");
     std::filesystem::path screenshot;
     app.add_option("--screenshot", screenshot, "Render --frames frames (default 60) in a window and save the last as PNG");
     CLI11_PARSE(app, argc, argv);
@@ -35,12 +35,19 @@ int main(int argc, char** argv) {
 
     if (!headless && platform::Window::DisplayAvailable()) {
         try {
+            std::optional<InputScript> script;
+            if (!inputScriptFile.empty()) script = InputScript::Load(inputScriptFile);
             Game game(options);
             game.Start();
             platform::WindowedOptions windowed;
             windowed.screenshot = screenshot;
             windowed.frames = *framesOption ? frames : 0;  // a window runs until the player quits
-            return platform::RunWindowed(game.GetWorld(), [&](float dt) { game.Step(dt); }, windowed);
+            // A script plays along in a window too (staged screenshots, demos).
+            auto step = [&](float dt) {
+                if (script) script->BeforeFrame(game.GetWorld(), dt);
+                game.Step(dt);
+            };
+            return platform::RunWindowed(game.GetWorld(), step, windowed);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "armybase: error: %s\n", e.what());
             return 1;
