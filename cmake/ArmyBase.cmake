@@ -38,8 +38,9 @@ endfunction()
 
 # ab_tests(NAME DEPS dep...): one GoogleTest executable of every .cpp in the
 # folder, registered with CTest test by test.
+# ENVIRONMENT var=value... is set for every test of the executable.
 function(ab_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_src})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
@@ -47,5 +48,9 @@ function(ab_tests name)
   target_compile_definitions(${name} PRIVATE ARMYBASE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ARMYBASE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   ab_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
