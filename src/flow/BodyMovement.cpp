@@ -18,9 +18,17 @@ void BodyMovement::Reflect(platform::FieldVisitor& v) { platform::Field(v, "_inp
 
 void BodyMovement::Awake() {
     _agent = GetComponent<platform::NavMeshAgent>();
-    if (platform::Camera* main = platform::Camera::Main(GetWorld())) _cameraTransform = main->GetTransform();
+    FindCamera();
     _rotationMatrix = glm::mat3(0.0f);
     _rotationMatrix[1][1] = 1.0f;
+}
+
+// The main camera becomes known when it is enabled; in a level that lists the
+// player before the camera it is not there yet when the player is created,
+// so it is looked up again at the first steering step instead of steering as
+// if the camera had no yaw for the whole level.
+void BodyMovement::FindCamera() {
+    if (platform::Camera* main = platform::Camera::Main(GetWorld())) _cameraTransform = main->GetTransform();
 }
 
 void BodyMovement::Pause() {
@@ -34,6 +42,7 @@ void BodyMovement::SetSpeedData(const UpgradableData& data) {
 
 void BodyMovement::Update() {
     if (!_canMove) return;
+    if (!_cameraTransform) FindCamera();
     glm::vec2 input(0.0f);
     if (platform::Joystick* joystick = _input.Get(); joystick && joystick->GetGameObject()->ActiveInHierarchy())
         input = joystick->Direction();

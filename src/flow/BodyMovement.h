@@ -34,6 +34,8 @@ public:
     float MovementSpeed() const { return _movementSpeed; }
 
 private:
+    void FindCamera();
+
     platform::Ref<platform::Joystick> _input;
     platform::NavMeshAgent* _agent = nullptr;
     platform::Ref<platform::Transform> _cameraTransform;

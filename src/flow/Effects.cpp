@@ -48,9 +48,18 @@ platform::Routine Scaler::ScaleTo(glm::vec3 target) {
     }
 }
 
-void LookToCamera::Awake() {
+void LookToCamera::Awake() { _turned = FaceAwayFromCamera(); }
+
+// The main camera becomes known when it is enabled: a sign created before the
+// camera in the same level turns once the whole level is awake instead.
+void LookToCamera::Start() {
+    if (!_turned) _turned = FaceAwayFromCamera();
+}
+
+bool LookToCamera::FaceAwayFromCamera() {
     platform::Camera* main = platform::Camera::Main(GetWorld());
-    if (!main) return;
+    if (!main) return false;
     const glm::vec3 own = GetTransform()->Position();
     GetTransform()->LookAt(2.0f * own - main->GetTransform()->Position());
+    return true;
 }

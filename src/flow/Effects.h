@@ -32,4 +32,10 @@ private:
 class LookToCamera : public platform::Component {
 public:
     void Awake() override;
+    void Start() override;
+
+private:
+    bool FaceAwayFromCamera();
+
+    bool _turned = false;
 };

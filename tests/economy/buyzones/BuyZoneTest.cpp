@@ -140,6 +140,7 @@ struct PaceCase {
     int perFrame;     // money paid in each paying frame
     int frames;       // paying frames until unlocked
 };
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 
 class BuyZonePace : public BuyZoneTest, public testing::WithParamInterface<PaceCase> {};
 
@@ -276,6 +277,7 @@ struct UnlockCase {
     bool atLoad;      // paid in an earlier run (saved 0) or paid now
     bool cameraShow;  // the show camera takes over and the wallet is paused
 };
+void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
 
 class BuyZoneUnlock : public BuyZoneTest, public testing::WithParamInterface<UnlockCase> {
 protected:
