@@ -1,0 +1,161 @@
+// The player's wallet: balance kept in the settings store after every change,
+// pausing that drops money, the counter and the money button, and money
+// bundles that the player collects turning into wallet money.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "economy/CurrencyHolder.h"
+#include "economy/SoftCurrencyFilter.h"
+#include "economy/WalletViews.h"
+#include "model/saved/MemoryStore.h"
+#include "platform/base/Errors.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "stacks/StackZones.h"
+#include "stacks/zones/ItemFlowScene.h"
+
+using namespace itemflow_testing;
+using Velmor::IdleGame::SoftCurrencyHolder;
+namespace ig = Velmor::IdleGame;
+
+namespace {
+
+class WalletTest : public ::testing::Test {
+protected:
+    void Build() {
+        auto* player = s.Object("Player");
+        wallet = s.Add<SoftCurrencyHolder>(player);
+        auto* counter = s.Object("Counter");
+        text = counter->AddComponent<platform::Text>();
+        s.Add<ig::Examples::CurrencyView>(counter, R"({"_holder": {"ref": "Player"}, "_currencyText": {"ref": "Counter"}})");
+        s.Wake();
+        wallet->BalanceChanged.Add(this, [this](int b) { changes.push_back(b); });
+        s.Frames(1);
+    }
+    std::string Saved() const { return store.GetString("SoftCurrency", "<none>"); }
+
+    MemoryStore store;
+    ItemFlowScene s;
+    SoftCurrencyHolder* wallet = nullptr;
+    platform::Text* text = nullptr;
+    std::vector<int> changes;
+};
+
+}  // namespace
+
+TEST_F(WalletTest, FreshStoreStartsAtZeroAndTheCounterShowsIt) {
+    Build();
+    EXPECT_EQ(wallet->Value(), 0);
+    EXPECT_FALSE(wallet->HasMoney());
+    EXPECT_EQ(text->GetText(), "0");
+}
+
+TEST_F(WalletTest, AddRaisesTheNewBalanceAndSavesBeforeReturning) {
+    store.SetString("SoftCurrency", R"({"_value":10})");
+    Build();
+    EXPECT_EQ(text->GetText(), "10");
+    wallet->Add(25);
+    EXPECT_EQ(changes, (std::vector<int>{35}));
+    EXPECT_EQ(Saved(), R"({"_value":35})");
+    EXPECT_EQ(text->GetText(), "35");
+}
+
+TEST_F(WalletTest, SpendingMoreThanTheBalanceLeavesZero) {
+    store.SetString("SoftCurrency", R"({"_value":30})");
+    Build();
+    wallet->Spend(50);
+    EXPECT_EQ(wallet->Value(), 0);
+    EXPECT_EQ(changes, (std::vector<int>{0}));
+    EXPECT_EQ(Saved(), R"({"_value":0})");
+}
+
+TEST_F(WalletTest, PausedWalletDropsAddsAndSpendsUntilItContinues) {
+    store.SetString("SoftCurrency", R"({"_value":40})");
+    Build();
+    wallet->Pause();
+    wallet->Add(100);
+    wallet->Spend(10);
+    wallet->Add(0);  // silently ignored too, no error while paused
+    EXPECT_EQ(wallet->Value(), 40);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Saved(), R"({"_value":40})");
+
+    wallet->Continue();
+    wallet->Add(5);
+    EXPECT_EQ(wallet->Value(), 45);
+}
+
+TEST_F(WalletTest, NonPositiveAmountsOnAWorkingWalletFailNamingValueAndSaveNothing) {
+    Build();
+    for (int amount : {0, -5}) {
+        try {
+            wallet->Add(amount);
+            ADD_FAILURE() << "Add(" << amount << ") did not fail";
+        } catch (const platform::ArgumentOutOfRangeError& e) {
+            EXPECT_EQ(e.ParamName(), "value");
+        }
+        EXPECT_THROW(wallet->Spend(amount), platform::ArgumentOutOfRangeError);
+    }
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Saved(), "<none>");
+}
+
+TEST_F(WalletTest, ReEnablingRereadsTheStoreAndDisablingSaves) {
+    Build();
+    wallet->Add(70);
+    wallet->SetEnabled(false);
+    EXPECT_EQ(Saved(), R"({"_value":70})");
+    store.SetString("SoftCurrency", R"({"_value":12})");
+    wallet->SetEnabled(true);
+    EXPECT_EQ(wallet->Value(), 12);
+}
+
+TEST_F(WalletTest, UnreadableSavedBalanceStartsAtZeroAndIsOverwrittenAtTheNextChange) {
+    store.SetString("SoftCurrency", "{not json");
+    Build();
+    EXPECT_EQ(wallet->Value(), 0);
+    wallet->Add(10);
+    EXPECT_EQ(Saved(), R"({"_value":10})");
+}
+
+TEST(MoneyButton, EachClickAddsTheDefaultTen) {
+    MemoryStore store;
+    ItemFlowScene s;
+    auto* player = s.Object("Player");
+    auto* wallet = s.Add<SoftCurrencyHolder>(player);
+    auto* buttonObject = s.Object("Button");
+    auto* button = buttonObject->AddComponent<platform::Button>();
+    s.Add<ig::Examples::AddCurrencyButton>(buttonObject, R"({"_currencyHolder": {"ref": "Player"}})");
+    s.Wake();
+    button->OnClick.Raise();
+    button->OnClick.Raise();
+    EXPECT_EQ(wallet->Value(), 20);
+}
+
+// --- money bundles into the wallet -------------------------------------------------
+
+class BundlesIntoWallet : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BundlesIntoWallet, FiveBundlesTakenAddFiftyUnlessTheWalletIsPaused) {
+    const bool paused = GetParam();
+    MemoryStore store;
+    ItemFlowScene s;
+    auto* table = s.Stack("Table", {0, 0, 0}, 10, {kMoney});
+    auto* zone = s.Zone<ig::ObjectTakingZone>("Take", {0, 0, 0}, R"({"_interactionTime": 0.2, "_selfStack": {"ref": "Table"}})");
+    auto* player = s.Carrier<ig::PlayerStackPresenter>("Player", 10, {kMoney});
+    auto* wallet = s.Add<SoftCurrencyHolder>(player->GetGameObject());
+    s.Add<SoftCurrencyFilter>(player->GetGameObject(), R"({"_stackPresenter": {"ref": "Player"}, "_currency": {"ref": "Player"}})");
+    s.Wake();
+    s.Fill(table, {kMoney, kMoney, kMoney, kMoney, kMoney});
+    if (paused) wallet->Pause();
+
+    s.Enter(player, zone);
+    s.Seconds(2);
+    EXPECT_EQ(table->Count(), 0);
+    EXPECT_EQ(wallet->Value(), paused ? 0 : 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wallet, BundlesIntoWallet, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "Paused" : "Working"); });
