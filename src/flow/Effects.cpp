@@ -19,14 +19,24 @@ void Scaler::OnEnable() {
 
 void Scaler::OnTriggerEnter(platform::Collider& other) {
     if (!other.GetGameObject()->GetComponent<Velmor::IdleGame::SoftCurrencyHolder>()) return;
-    _isRunning = false;
-    StartRoutine(ScaleTo(_startScale * _maxScale));
+    Restart(_startScale * _maxScale);
 }
 
 void Scaler::OnTriggerExit(platform::Collider& other) {
     if (!other.GetGameObject()->GetComponent<Velmor::IdleGame::SoftCurrencyHolder>()) return;
+    Restart(_startScale);
+}
+
+// The flag alone ends the running routine only if that routine steps before
+// the new one raises the flag again. An enter and a leave in consecutive
+// frames break that (the newer routine has not run yet when the next event
+// comes), which left two routines pulling the scale both ways for ever. So
+// the previous routine is also stopped here; it would have ended without
+// another step anyway.
+void Scaler::Restart(glm::vec3 target) {
     _isRunning = false;
-    StartRoutine(ScaleTo(_startScale));
+    StopRoutine(_scaling);
+    _scaling = StartRoutine(ScaleTo(target));
 }
 
 platform::Routine Scaler::ScaleTo(glm::vec3 target) {

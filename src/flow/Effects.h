@@ -19,6 +19,7 @@ public:
     void OnTriggerExit(platform::Collider& other) override;
 
 private:
+    void Restart(glm::vec3 target);
     platform::Routine ScaleTo(glm::vec3 target);
 
     platform::Ref<platform::Transform> _targetTranform;
@@ -26,6 +27,7 @@ private:
     float _speed = 0.2f;     ///< fraction of the remaining difference per frame, 0 … 1
     glm::vec3 _startScale{1.0f};
     bool _isRunning = false;
+    platform::RoutineHandle _scaling;  ///< the newest scaling routine
 };
 
 /// Turns once, on creation, to face straight away from the main camera.

@@ -112,6 +112,19 @@ TEST_F(ScalerTest, LeavingHalfwayTurnsBackFromWhereItWas) {
     EXPECT_NEAR(path.back(), 1.0f, 1e-5f);
 }
 
+TEST_F(ScalerTest, LeaveSeenBeforeTheSwellingBeganStillEndsAtTheRestingScale) {
+    Open(0.2f);
+    // One physics step per frame, so the leave lands in the very next frame,
+    // before the swelling routine has taken its first step.
+    level->Place("Player", kInside);
+    for (int i = 0; i < 5 && level->world.Routines().Count() == 0; ++i) level->world.Step(0.02f);
+    ASSERT_EQ(level->world.Routines().Count(), 1u);
+    level->Place("Player", kOutside);
+    for (int i = 0; i < 150; ++i) level->world.Step(0.02f);
+    EXPECT_NEAR(Scale(), 1.0f, 1e-5f);
+    EXPECT_EQ(level->world.Routines().Count(), 0u) << "no routine is left pulling the other way";
+}
+
 TEST_F(ScalerTest, ColliderWithoutAWalletChangesNothing) {
     Open(0.2f);
     level->Place("Stranger", kInside);
