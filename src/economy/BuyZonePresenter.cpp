@@ -75,11 +75,14 @@ void BuyZonePresenter::LoadAndShow() {
 }
 
 void BuyZonePresenter::Init(int totalCost) {
+    // Made first: a price below 1 throws here and leaves the zone as it was,
+    // still subscribed to its old model.
+    auto fresh = std::make_unique<Model::BuyZone>(totalCost, GUID());
     // The new model takes over the old one's subscriptions.
     const bool subscribed = IsActiveAndEnabled();
     if (subscribed) Unsubscribe();
     _totalCost = totalCost;
-    _buyZone = std::make_unique<Model::BuyZone>(_totalCost, GUID());
+    _buyZone = std::move(fresh);
     if (subscribed) Subscribe();
     LoadAndShow();
 }

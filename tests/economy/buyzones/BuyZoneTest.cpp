@@ -13,6 +13,7 @@
 #include "economy/BuyZoneView.h"
 #include "economy/CurrencyHolder.h"
 #include "economy/Unlockables.h"
+#include "platform/base/Errors.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/CanvasGroup.h"
@@ -346,6 +347,21 @@ TEST_F(BuyZoneTest, ZoneWithoutAPositivePriceStaysInertWithoutCrashing) {
     level->Frames(120);
     EXPECT_EQ(Wallet()->Value(), 50);
     EXPECT_FALSE(Active("Barracks"));
+}
+
+TEST_F(BuyZoneTest, InitRepricesTheZoneAndKeepsItWorkingAndABadPriceChangesNothing) {
+    Open(ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden), 500);
+    level->Frames(1);
+    EXPECT_THROW(Zone()->Init(0), platform::ArgumentOutOfRangeError);
+    EXPECT_EQ(Zone()->TotalCost(), 100);
+    Zone()->Init(40);
+    EXPECT_EQ(Zone()->TotalCost(), 40);
+    EXPECT_EQ(CostText(), "40");
+    Enter();
+    ASSERT_TRUE(FramesUntilCostBelow(1));
+    EXPECT_EQ(unlocks.size(), 1u) << "the new model's unlock reaches the presenter";
+    EXPECT_TRUE(Active("Barracks"));
+    EXPECT_EQ(Wallet()->Value(), 460);
 }
 
 // ---- the ground marker ----------------------------------------------------
