@@ -21,6 +21,16 @@ namespace sandbox_tests {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Legs of the sandbox road for the joystick, from the player's start (0, 0, -4)
+// at 5 units per second with the camera looking along +z. Each ends with the
+// finger lifted, so the next one presses afresh.
+constexpr const char* kToMoneyTable = R"([{"press": [-0.78, 0.62], "seconds": 0.77}, {"release": true}])";
+constexpr const char* kToFactoryZone = R"([{"press": [1, 0.066], "seconds": 1.2}, {"release": true}])";
+constexpr const char* kToTransferZone = R"([{"press": [0.098, 1], "seconds": 1.23}, {"release": true}])";
+constexpr const char* kToDepot = R"([{"press": [-1, -0.014], "seconds": 1.42}, {"release": true}])";
+constexpr const char* kFactoryZoneToFieldZone = R"([{"press": [-0.258, 0.966], "seconds": 2.32}, {"release": true}])";
+constexpr const char* kStartToFieldZone = R"([{"press": [0, 1], "seconds": 2.8}, {"release": true}])";
+
 /// A script under tests/flow/sandbox/scripts/.
 inline std::filesystem::path ScriptPath(const std::string& name) {
     return std::filesystem::path(ARMYBASE_SOURCE_DIR) / "tests/flow/sandbox/scripts" / name;

@@ -19,12 +19,6 @@ using Velmor::IdleGame::StackPresenter;
 constexpr int kMoneyLayer = 1;
 constexpr int kAmmoLayer = 2;
 
-// Each leg ends with the finger lifted, so the next one presses afresh.
-constexpr const char* kToMoneyTable = R"([{"press": [-0.78, 0.62], "seconds": 0.77}, {"release": true}])";
-constexpr const char* kToFactoryZone = R"([{"press": [1, 0.066], "seconds": 1.2}, {"release": true}])";
-constexpr const char* kToTransferZone = R"([{"press": [0.098, 1], "seconds": 1.23}, {"release": true}])";
-constexpr const char* kToDepot = R"([{"press": [-1, -0.014], "seconds": 1.42}, {"release": true}])";
-
 int CountLayer(const StackPresenter& stack, int layer) {
     int n = 0;
     for (const auto* item : stack.Data()) n += item->Layer() == layer ? 1 : 0;
