@@ -33,14 +33,17 @@ bool ScreenCentreOf(platform::World& world, const platform::GameObject* object, 
     return false;
 }
 
-JoystickDriver::Result JoystickDriver::Push(platform::World& world, glm::vec2 direction) {
+JoystickDriver::Result JoystickDriver::Push(platform::World& world, glm::vec2 direction, platform::Joystick* which) {
     auto* events = world.Get<platform::EventSystem>();
     if (!events) return Result::NoEventSystem;
     if (!down_) {
-        auto joysticks = world.FindComponents<platform::Joystick>();
-        if (joysticks.empty()) return Result::NoJoystick;
-        if (!ScreenCentreOf(world, joysticks.front()->GetGameObject(), pressPoint_)) return Result::NotOnCanvas;
-        joystick_ = joysticks.front();
+        if (!which || !which->IsActiveAndEnabled()) {
+            auto joysticks = world.FindComponents<platform::Joystick>();
+            if (joysticks.empty()) return Result::NoJoystick;
+            which = joysticks.front();
+        }
+        if (!ScreenCentreOf(world, which->GetGameObject(), pressPoint_)) return Result::NotOnCanvas;
+        joystick_ = which;
         events->PointerDown(pressPoint_, kJoystickPointer);
         down_ = true;
     }

@@ -27,8 +27,9 @@ public:
     enum class Result { Done, NoEventSystem, NoJoystick, NotOnCanvas };
 
     /// Pushes the joystick towards `direction` (each component −1 … 1),
-    /// pressing it first unless this driver's finger is already down.
-    Result Push(platform::World& world, glm::vec2 direction);
+    /// pressing it first unless this driver's finger is already down. Presses
+    /// `joystick` when given (and active), else the first active one.
+    Result Push(platform::World& world, glm::vec2 direction, platform::Joystick* joystick = nullptr);
     /// Lifts the finger; nothing when it is not down.
     void Release(platform::World& world);
     /// Taps the centre of `target`'s UI rectangle with a second finger (the
