@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/InputScript.h"
 #include "platform/render/WindowedApp.h"
@@ -26,8 +27,10 @@ int main(int argc, char** argv) {
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
     app.add_option("--assets", options.assets, "Assets folder (default: $ARMYBASE_ASSETS, else the source tree's)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--input-script", inputScriptFile,
+    auto* scriptOption = app.add_option("--input-script", inputScriptFile,
                    "Play the joystick presses, clicks and waits of this JSON file");
+    bool autoplay = false;
+    app.add_flag("--autoplay", autoplay, "A bot plays, through the on-screen joystick and buttons")->excludes(scriptOption);
     std::filesystem::path screenshot;
     app.add_option("--screenshot", screenshot, "Render --frames frames (default 60) in a window and save the last as PNG");
     CLI11_PARSE(app, argc, argv);
@@ -39,12 +42,15 @@ int main(int argc, char** argv) {
             if (!inputScriptFile.empty()) script = InputScript::Load(inputScriptFile);
             Game game(options);
             game.Start();
+            std::optional<Autoplay> bot;
+            if (autoplay) bot.emplace(game);
             platform::WindowedOptions windowed;
             windowed.screenshot = screenshot;
             windowed.frames = *framesOption ? frames : 0;  // a window runs until the player quits
             // A script plays along in a window too (staged screenshots, demos).
             auto step = [&](float dt) {
                 if (script) script->BeforeFrame(game.GetWorld(), dt);
+                if (bot) bot->BeforeFrame();
                 game.Step(dt);
             };
             return platform::RunWindowed(game.GetWorld(), step, windowed);
@@ -64,8 +70,11 @@ int main(int argc, char** argv) {
         if (!inputScriptFile.empty()) script = InputScript::Load(inputScriptFile);
         Game game(options);
         game.Start();
+        std::optional<Autoplay> bot;
+        if (autoplay) bot.emplace(game);
         for (int i = 0; i < frames; ++i) {
             if (script) script->BeforeFrame(game.GetWorld(), options.frameTime);
+            if (bot) bot->BeforeFrame();
             game.Step();
         }
         std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames, game.GetWorld().GetTime().time,
