@@ -12,6 +12,7 @@
 #include "economy/BuyZonePresenter.h"
 #include "economy/BuyZoneView.h"
 #include "economy/CurrencyHolder.h"
+#include "economy/SoftCurrencyHolderTrigger.h"
 #include "economy/Unlockables.h"
 #include "platform/base/Errors.h"
 #include "platform/camera/VirtualCamera.h"
@@ -167,6 +168,42 @@ INSTANTIATE_TEST_SUITE_P(Zones, BuyZonePace,
                                          PaceCase{"Twenty60fps", 20, 1.0f / 60.0f, 1, 20},
                                          PaceCase{"Hundred30fps", 100, 1.0f / 30.0f, 5, 20},
                                          PaceCase{"Seven60fps", 7, 1.0f / 60.0f, 1, 7}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct DelayCase {
+    const char* name;
+    float delay;       // seconds, the zone's _activateDelay
+    int paymentFrame;  // frames after the one whose physics step saw the entry
+};
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
+
+class BuyZoneDelay : public BuyZoneTest, public testing::WithParamInterface<DelayCase> {};
+
+// The first tick comes at once with the physics step's 0.02 s (the entry is
+// seen there), then one tick of 1/60 s per frame; the first payment comes in
+// the frame after the tick that ended the delay.
+TEST_P(BuyZoneDelay, FirstPaymentComesInTheFrameAfterTheTickThatEndsTheDelay) {
+    const DelayCase c = GetParam();
+    std::string scene = ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden);
+    scene = Replace(scene, {{"\"_totalCost\"", "\"_activateDelay\": " + std::to_string(c.delay) + ", \"_totalCost\""}});
+    Open(scene, 1000);
+    std::uint64_t entered = 0;
+    level->Get<Velmor::IdleGame::SoftCurrencyHolderTrigger>("Zone")->Enter.Add(
+        this, [&](SoftCurrencyHolder*) { entered = level->world.GetTime().frameCount; });
+    Enter();
+    std::uint64_t paid = 0;
+    for (int i = 0; i < 120 && !paid; ++i) {
+        level->Frames(1);
+        if (Cost() < 100) paid = level->world.GetTime().frameCount;
+    }
+    ASSERT_NE(entered, 0u);
+    ASSERT_NE(paid, 0u);
+    EXPECT_EQ(paid - entered, static_cast<std::uint64_t>(c.paymentFrame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, BuyZoneDelay,
+                         testing::Values(DelayCase{"OneSecond", 1.0f, 60}, DelayCase{"HalfASecond", 0.5f, 30},
+                                         DelayCase{"OnePhysicsStep", 0.02f, 1}, DelayCase{"None", 0.0f, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BuyZoneTest, NothingIsPaidBeforeTheDelayAndEnteringAgainRestartsTheWholeDelay) {
