@@ -40,8 +40,10 @@ class SandboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("armybase_sandbox_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';  // parameterised names
+        dataDir_ = std::filesystem::temp_directory_path() / ("armybase_sandbox_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir_);
     }
     void TearDown() override {
