@@ -90,7 +90,7 @@ void PlayerAnimations::Awake() {
 void PlayerAnimations::Update() {
     if (!_animator || !_movement) return;
     const float speed = _movement->MovementSpeed();
-    if (speed > std::numeric_limits<float>::min()) {
+    if (speed > std::numeric_limits<float>::denorm_min()) {  // above zero
         _animator->SetBool(PlayerConstants::IsMoving, true);
         _animator->SetSpeed(_walkAnimationSpeed * speed);
     } else {
