@@ -44,14 +44,14 @@ TEST_F(SandboxTest, HalfPaidZoneShowsItsRemainingPriceAfterARestart) {
     StartGame();
     Step();
     EXPECT_EQ(Get<NormalBuyZonePresenter>("Factory Buy Zone")->Model()->CurrentCost(), remaining);
-    EXPECT_EQ(FindPath("Factory Buy Zone", "Price/Cost")->GetComponent<platform::Text>()->GetText(),
+    EXPECT_EQ(FindPath("Factory Buy Zone", "View/Price/Cost")->GetComponent<platform::Text>()->GetText(),
               std::to_string(remaining));
-    EXPECT_TRUE(FindPath("Factory Buy Zone", "Price")->ActiveInHierarchy());
+    EXPECT_TRUE(FindPath("Factory Buy Zone", "View")->ActiveInHierarchy());
     EXPECT_EQ(Get<SoftCurrencyHolder>("Player")->Value(), wallet);
     EXPECT_FALSE(Find("Ammo Factory")->ActiveSelf());
     EXPECT_FALSE(Find("Barracks")->ActiveSelf());
     // A zone never entered shows its full price.
-    EXPECT_EQ(FindPath("Watchtower Buy Zone", "Price/Cost")->GetComponent<platform::Text>()->GetText(), "250");
+    EXPECT_EQ(FindPath("Watchtower Buy Zone", "View/Price/Cost")->GetComponent<platform::Text>()->GetText(), "250");
 }
 
 TEST_F(SandboxTest, PaidZonesUnlockAtLoadWithTheirBuildingsAndNoCameraShow) {
@@ -70,8 +70,8 @@ TEST_F(SandboxTest, PaidZonesUnlockAtLoadWithTheirBuildingsAndNoCameraShow) {
     for (const char* shown : {"Ammo Factory", "Barracks", "Supply Tent", "North Field"})
         EXPECT_TRUE(Find(shown)->ActiveSelf()) << shown;
     EXPECT_FALSE(Find("Watchtower")->ActiveSelf());
-    EXPECT_FALSE(FindPath("Factory Buy Zone", "Price")->ActiveSelf());
-    EXPECT_FALSE(FindPath("Field Buy Zone", "Label")->ActiveSelf());
+    EXPECT_FALSE(FindPath("Factory Buy Zone", "View")->ActiveSelf());
+    EXPECT_FALSE(FindPath("Field Buy Zone", "View")->ActiveSelf());
     EXPECT_EQ(Get<SoftCurrencyHolder>("Player")->Value(), 20);
 
     // No show: the show camera rests at the lowest priority, the player's

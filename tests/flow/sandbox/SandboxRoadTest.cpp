@@ -61,7 +61,7 @@ TEST_F(SandboxTest, PlayerBuysTheFactoryAndCarriesItsAmmunitionToTheDepot) {
     EXPECT_EQ(paid, std::vector<int>(50, 2));
     EXPECT_EQ(wallet->Value(), 20);
     EXPECT_EQ(Store().GetString("sandbox-factory-zone"), R"({"_dynamicCost":{"_currentCost":0}})");
-    EXPECT_FALSE(FindPath("Factory Buy Zone", "Price")->ActiveSelf());
+    EXPECT_FALSE(FindPath("Factory Buy Zone", "View")->ActiveSelf());
     EXPECT_TRUE(Find("Ammo Factory")->ActiveSelf());
     EXPECT_TRUE(Find("Barracks")->ActiveSelf());
     EXPECT_TRUE(Find("Supply Tent")->ActiveSelf());
