@@ -128,6 +128,9 @@ void BuyZonePresenter::OnBuyZoneUnlocked(bool onLoad) {
 
 void NormalBuyZonePresenter::BuyFrame(Model::BuyZone& buyZone, SoftCurrencyHolder& moneyHolder) {
     if (!moneyHolder.HasMoney()) return;
+    // A paused wallet would drop the spend below while the zone still took
+    // the payment: pay nothing until the wallet works again.
+    if (!moneyHolder.CanWork()) return;
     const float perFrame = static_cast<float>(_totalCost) * 1.5f * GetTime().deltaTime;
     int amount = std::clamp(static_cast<int>(perFrame), 1, _totalCost);
     if (buyZone.CurrentCost() < amount) amount = buyZone.CurrentCost();

@@ -21,6 +21,8 @@ public:
 
     int Value() const { return _currency ? _currency->Value() : 0; }
     bool HasMoney() const { return Value() > 0; }
+    /// False while paused: adds and spends are dropped.
+    bool CanWork() const { return _canWork; }
     void Add(int value);
     void Spend(int value);
     void Pause() override { _canWork = false; }

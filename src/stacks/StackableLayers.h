@@ -19,7 +19,7 @@ namespace Velmor::IdleGame {
 class StackableLayers : public platform::Asset {
 public:
     /// Where the project keeps its one instance (under assets/).
-    static constexpr const char* AssetPath = "tuning/StackableLayers.json";
+    static constexpr const char* AssetPath = "settings/StackableLayers.json";
     static constexpr std::int32_t LayersCount = 32;
     static constexpr const char* DefaultLayerName = "Default Stackable";
 

@@ -242,6 +242,22 @@ TEST_F(BuyZoneTest, WalletOfThreePaysTwoThenOneThenNothingAndResumesWhenMoneyArr
     EXPECT_EQ(Wallet()->Value(), 8);
 }
 
+TEST_F(BuyZoneTest, PausedWalletPaysNothingAndTheZoneKeepsItsPrice) {
+    Open(ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden), 50, 40);
+    Enter();
+    ASSERT_TRUE(FramesUntilCostBelow(40));
+    const int cost = Cost();
+    const int money = Wallet()->Value();
+    Wallet()->Pause();
+    level->Frames(30);
+    EXPECT_EQ(Cost(), cost) << "a paused wallet drops the spend, so the zone must not take the payment";
+    EXPECT_EQ(Wallet()->Value(), money);
+    Wallet()->Continue();
+    level->Frames(1);
+    EXPECT_EQ(Cost(), cost - 2);
+    EXPECT_EQ(Wallet()->Value(), money - 2);
+}
+
 TEST_F(BuyZoneTest, FinalStepPaysOnlyTheRemainderUnlocksWithinTheFrameAndSavesZero) {
     // 200 × 1.5 / 60 = 5 a frame, but only 2 are left.
     Open(ZoneScene("NormalBuyZonePresenter", 200, Guarded::Hidden), 100, 2);
