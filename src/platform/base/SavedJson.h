@@ -4,7 +4,7 @@
 // reads back to the same float. Reading accepts any JSON number, keeps the
 // constructed value of missing fields and ignores unknown ones; text that is
 // not valid JSON throws `SavedJsonError` and leaves the object untouched.
-// The implementation (nlohmann-json) lives in platform/data. Engine-free.
+// The implementation (nlohmann-json) lives in platform/store. Engine-free.
 #include <stdexcept>
 #include <string>
 
@@ -23,7 +23,7 @@ public:
     virtual std::string Write(RecordField& record) const = 0;
     virtual void Read(const std::string& text, RecordField& record) const = 0;
 
-    /// The codec in use; platform/data installs its own on first use.
+    /// The codec in use; platform/store installs it (InstallStore).
     static const ISavedJsonCodec* Current();
     static void SetCurrent(const ISavedJsonCodec* codec);
 };

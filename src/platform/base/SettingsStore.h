@@ -1,7 +1,7 @@
 #pragma once
 // The platform's persistent key-value store (strings and integers under string
 // keys), as the game sees it. The SQLite implementation lives in
-// platform/data; tests may install an in-memory one. Engine-free.
+// platform/store; tests may install an in-memory one. Engine-free.
 #include <string>
 
 namespace platform {
