@@ -1,6 +1,14 @@
 #pragma once
 // A headless run of the sandbox scene with its own data folder, driven by
 // scripted input, and look-ups of the scene pieces the tests watch.
+//
+// scripts/road.json plays the whole road (money, factory zone, ammunition to
+// the depot) for the command-line test; scripts/screenshot.json stages the
+// picture of the sandbox: the player carrying ammunition beside the factory,
+// with the watchtower's price, the money counter and the joystick in view:
+//
+//     xvfb-run -a armybase --scene Sandbox --data-dir /tmp/shot \
+//         --input-script tests/flow/sandbox/scripts/screenshot.json --screenshot sandbox.png --frames 850
 #include <gtest/gtest.h>
 
 #include <filesystem>
