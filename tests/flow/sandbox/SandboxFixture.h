@@ -7,8 +7,8 @@
 // picture of the sandbox: the player carrying ammunition beside the factory,
 // with the watchtower's price, the money counter and the joystick in view:
 //
-//     xvfb-run -a armybase --scene Sandbox --data-dir /tmp/shot \
-//         --input-script tests/flow/sandbox/scripts/screenshot.json --screenshot sandbox.png --frames 850
+//     xvfb-run -a armybase --scene Sandbox --data-dir /tmp/shot --frames 850
+//         --input-script tests/flow/sandbox/scripts/screenshot.json --screenshot sandbox.png
 #include <gtest/gtest.h>
 
 #include <filesystem>
