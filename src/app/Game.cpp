@@ -70,6 +70,7 @@
 #define ARMYBASE_HAS_UISERVICES 1
 #endif
 #if __has_include("platform/camera/CameraRig.h")
+#include "platform/camera/Camera.h"
 #include "platform/camera/CameraRig.h"
 #define ARMYBASE_HAS_CAMERARIG 1
 #endif
@@ -153,6 +154,17 @@ void Game::InstallServices() {
 #endif
 #ifdef ARMYBASE_HAS_CAMERARIG
     services_.push_back(std::make_shared<platform::CameraRig>(world_));
+#endif
+#if defined(ARMYBASE_HAS_UISERVICES) && defined(ARMYBASE_HAS_CAMERARIG)
+    // Buttons on world-space canvases (over zones and soldiers) take presses
+    // where the main camera shows them.
+    if (auto* events = world_.Get<platform::EventSystem>())
+        events->SetWorldProjector([this](const glm::vec3& point) {
+            platform::Camera* camera = platform::Camera::Main(world_);
+            if (!camera) return glm::vec2(-1.0e9f);
+            const glm::vec3 screen = camera->WorldToScreen(point);
+            return screen.z > 0.0f ? glm::vec2(screen) : glm::vec2(-1.0e9f);  // behind the camera: nowhere
+        });
 #endif
 }
 
