@@ -113,6 +113,69 @@ bool PlayerInside(const Trigger<T>& trigger, const platform::GameObject* player)
     return false;
 }
 
+template <class T>
+using Refs = std::vector<platform::Ref<T>>;
+
+}  // namespace
+
+// The components the bot reads, found in one walk over the scene, hidden ones
+// too (so a building revealed later is seen at once). Walked again now and
+// then for objects made at run time; between walks only their state is read.
+struct AutoplayCatalog {
+    Refs<BodyMovement> movements;
+    Refs<SoftCurrencyHolder> wallets;
+    Refs<BuyZonePresenter> zones;
+    Refs<ObjectTakingZone> taking;
+    Refs<ObjectTransferZone> transfer;
+    Refs<ObjectConsumerZone> consumers;
+    Refs<Velmor::IdleGame::ObjectAbsorptionZone> absorption;
+    Refs<Velmor::IdleGame::MoneyCreator> moneyCreators;
+    float builtAt = 0.0f;  ///< game time
+    bool built = false;
+
+    void Build(platform::World& world, float now) {
+        *this = AutoplayCatalog{};
+        for (platform::GameObject* root : world.Roots()) Walk(root);
+        builtAt = now;
+        built = true;
+    }
+
+private:
+    template <class T>
+    static void Take(platform::Component* c, Refs<T>& into) {
+        if (auto* t = dynamic_cast<T*>(c)) into.emplace_back(t);
+    }
+    void Walk(platform::GameObject* object) {
+        for (const auto& c : object->Components()) {
+            Take(c.get(), movements);
+            Take(c.get(), wallets);
+            Take(c.get(), zones);
+            Take(c.get(), taking);
+            Take(c.get(), transfer);
+            Take(c.get(), consumers);
+            Take(c.get(), absorption);
+            Take(c.get(), moneyCreators);
+        }
+        for (platform::Transform* child : object->GetTransform()->Children()) Walk(child->GetGameObject());
+    }
+};
+
+namespace {
+
+/// The target while it exists and runs (its object active, itself enabled).
+template <class T>
+T* Running(const platform::Ref<T>& ref) {
+    T* t = ref.Get();
+    return t && t->IsActiveAndEnabled() ? t : nullptr;
+}
+
+template <class T>
+T* FirstRunning(const Refs<T>& refs) {
+    for (const auto& ref : refs)
+        if (T* t = Running(ref)) return t;
+    return nullptr;
+}
+
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 // Everything the rules look at, read afresh each frame.
@@ -152,9 +215,11 @@ AutoplayGoal GoalAt(platform::Collider& collider, bool inside) {
     return goal;
 }
 
-void ScanZones(platform::World& world, AutoplayScene& s, const std::function<bool(platform::GameObject*)>& avoided) {
-    for (BuyZonePresenter* zone : world.FindComponents<BuyZonePresenter>()) {
-        if (!zone->IsActiveAndEnabled() || !zone->Model() || zone->Model()->CurrentCost() <= 0) continue;
+void ScanZones(const AutoplayCatalog& catalog, AutoplayScene& s,
+               const std::function<bool(platform::GameObject*)>& avoided) {
+    for (const auto& ref : catalog.zones) {
+        BuyZonePresenter* zone = Running(ref);
+        if (!zone || !zone->Model() || zone->Model()->CurrentCost() <= 0) continue;
         auto* trigger = RefComponent<Trigger<SoftCurrencyHolder>>(*zone, "_trigger");
         platform::Collider* collider = LiveCollider(trigger);
         if (!collider || avoided(collider->GetGameObject())) continue;
@@ -172,25 +237,30 @@ void ScanZones(platform::World& world, AutoplayScene& s, const std::function<boo
 }
 
 template <class Z>
-void ScanStations(platform::World& world, AutoplayScene& s, std::vector<AutoplayScene::Station>& out,
+void AddStation(Z& zone, AutoplayScene& s, std::vector<AutoplayScene::Station>& out,
+                const std::function<bool(platform::GameObject*)>& avoided) {
+    auto* trigger = zone.GetTrigger();
+    platform::Collider* collider = LiveCollider(trigger);
+    StackPresenter* stack = RefComponent<StackPresenter>(zone, "_selfStack");
+    if (!collider || !stack || avoided(collider->GetGameObject())) return;
+    out.push_back({GoalAt(*collider, PlayerInside(*trigger, s.player)), stack});
+}
+
+template <class Z>
+void ScanStations(const Refs<Z>& zones, AutoplayScene& s, std::vector<AutoplayScene::Station>& out,
                   const std::function<bool(platform::GameObject*)>& avoided) {
-    for (Z* zone : world.FindComponents<Z>()) {
-        if (!zone->IsActiveAndEnabled()) continue;
-        auto* trigger = zone->GetTrigger();
-        platform::Collider* collider = LiveCollider(trigger);
-        StackPresenter* stack = RefComponent<StackPresenter>(*zone, "_selfStack");
-        if (!collider || !stack || avoided(collider->GetGameObject())) continue;
-        out.push_back({GoalAt(*collider, PlayerInside(*trigger, s.player)), stack});
-    }
+    for (const auto& ref : zones)
+        if (Z* zone = Running(ref)) AddStation(*zone, s, out, avoided);
 }
 
 // Whether using items up at `zone` pays: it gives the player money itself, or
 // a money table hears it and still has room for a bundle.
-bool SalePays(platform::World& world, Velmor::IdleGame::ObjectAbsorptionZone& zone) {
+bool SalePays(const AutoplayCatalog& catalog, Velmor::IdleGame::ObjectAbsorptionZone& zone) {
     using Collected = Velmor::IdleGame::ObjectAbsorptionZone::CollectedObject;
     if (NumberField(zone, "_collectedObject", 0) == static_cast<int>(Collected::Money)) return true;
-    for (auto* creator : world.FindComponents<Velmor::IdleGame::MoneyCreator>()) {
-        if (!creator->IsActiveAndEnabled() || RefTarget(*creator, "_objectAbsorptionZone") != zone.GetGameObject()) continue;
+    for (const auto& ref : catalog.moneyCreators) {
+        auto* creator = Running(ref);
+        if (!creator || RefTarget(*creator, "_objectAbsorptionZone") != zone.GetGameObject()) continue;
         StackPresenter* table = RefComponent<StackPresenter>(*creator, "_stackPresenter");
         if (table && table->Count() < table->Capacity()) return true;
     }
@@ -199,16 +269,12 @@ bool SalePays(platform::World& world, Velmor::IdleGame::ObjectAbsorptionZone& zo
 
 // Absorption zones meant for the player alone: soldiers' reload areas take
 // visitors of every kind, and the player must not use their ammunition up.
-void ScanSales(platform::World& world, AutoplayScene& s, const std::function<bool(platform::GameObject*)>& avoided) {
-    std::vector<AutoplayScene::Station> all;
-    ScanStations<Velmor::IdleGame::ObjectAbsorptionZone>(world, s, all, avoided);
-    for (const AutoplayScene::Station& station : all) {
-        auto* zone = station.goal.area->GetComponent<Velmor::IdleGame::ObjectAbsorptionZone>();
-        if (!zone) {  // the zone sits elsewhere than its volume: find it by the volume
-            for (auto* z : world.FindComponents<Velmor::IdleGame::ObjectAbsorptionZone>())
-                if (z->GetTrigger() && z->GetTrigger()->GetGameObject() == station.goal.area) zone = z;
-        }
-        if (zone && NumberField(*zone, "_onlyForPlayer", 0) != 0 && SalePays(world, *zone)) s.sales.push_back(station);
+void ScanSales(const AutoplayCatalog& catalog, AutoplayScene& s,
+               const std::function<bool(platform::GameObject*)>& avoided) {
+    for (const auto& ref : catalog.absorption) {
+        auto* zone = Running(ref);
+        if (!zone || NumberField(*zone, "_onlyForPlayer", 0) == 0 || !SalePays(catalog, *zone)) continue;
+        AddStation(*zone, s, s.sales, avoided);
     }
 }
 
@@ -374,7 +440,8 @@ constexpr float kCornerReached = 0.2f;  ///< world units from a path corner that
 
 }  // namespace
 
-Autoplay::Autoplay(Game& game, Output output) : game_(game), output_(std::move(output)) {
+Autoplay::Autoplay(Game& game, Output output)
+    : game_(game), output_(std::move(output)), catalog_(std::make_unique<AutoplayCatalog>()) {
     if (!output_)
         output_ = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
@@ -386,6 +453,7 @@ Autoplay::Autoplay(Game& game, Output output) : game_(game), output_(std::move(o
 Autoplay::~Autoplay() { game_.Scenes().SceneLoaded.Remove<&Autoplay::OnSceneLoaded>(this); }
 
 void Autoplay::OnSceneLoaded(const std::string&, int) {
+    catalog_->built = false;
     // The UI the finger pressed is gone with the old scene.
     finger_.Release(game_.GetWorld());
     avoided_.clear();
@@ -401,20 +469,21 @@ void Autoplay::BeforeFrame() {
     const float now = world.GetTime().time;
     std::erase_if(avoided_, [now](const Avoided& a) { return !a.area || a.until <= now; });
 
-    zonesUnlocked_ = 0;
-    for (BuyZonePresenter* zone : world.FindComponents<BuyZonePresenter>(true))
-        if (zone->Model() && zone->Model()->CurrentCost() <= 0) ++zonesUnlocked_;
+    if (!catalog_->built || now - catalog_->builtAt >= kRewalkEvery) catalog_->Build(world, now);
+    const AutoplayCatalog& catalog = *catalog_;
 
-    auto movements = world.FindComponents<BodyMovement>();
-    if (movements.empty()) return Idle(world);
+    zonesUnlocked_ = 0;
+    for (const auto& ref : catalog.zones)
+        if (const BuyZonePresenter* zone = ref.Get(); zone && zone->Model() && zone->Model()->CurrentCost() <= 0)
+            ++zonesUnlocked_;
+
+    BodyMovement* movement = FirstRunning(catalog.movements);
+    if (!movement) return Idle(world);
     AutoplayScene s;
-    s.player = movements.front()->GetGameObject();
+    s.player = movement->GetGameObject();
     s.playerAt = s.player->GetTransform()->Position();
     s.wallet = s.player->GetComponentInChildren<SoftCurrencyHolder>();
-    if (!s.wallet) {
-        auto wallets = world.FindComponents<SoftCurrencyHolder>();
-        if (!wallets.empty()) s.wallet = wallets.front();
-    }
+    if (!s.wallet) s.wallet = FirstRunning(catalog.wallets);
     s.carried = s.player->GetComponentsInChildren<StackPresenter>();
     s.previous = goalName_;
     player_ = s.player;
@@ -422,11 +491,11 @@ void Autoplay::BeforeFrame() {
     const auto avoided = [this](platform::GameObject* area) {
         return std::any_of(avoided_.begin(), avoided_.end(), [area](const Avoided& a) { return a.area.Get() == area; });
     };
-    ScanZones(world, s, avoided);
-    ScanStations<ObjectTakingZone>(world, s, s.moneyTables, avoided);
-    ScanStations<ObjectTransferZone>(world, s, s.factories, avoided);
-    ScanStations<ObjectConsumerZone>(world, s, s.consumers, avoided);
-    ScanSales(world, s, avoided);
+    ScanZones(catalog, s, avoided);
+    ScanStations(catalog.taking, s, s.moneyTables, avoided);
+    ScanStations(catalog.transfer, s, s.factories, avoided);
+    ScanStations(catalog.consumers, s, s.consumers, avoided);
+    ScanSales(catalog, s, avoided);
 
     if (std::optional<AutoplayGoal> goal = PickGoal(s)) return Pursue(world, *goal);
     Idle(world);
@@ -456,8 +525,8 @@ void Autoplay::Pursue(platform::World& world, const AutoplayGoal& goal) {
     // lifted and put down again, as a person would.
     if (finger_.LostJoystick()) finger_.Release(world);
     platform::Joystick* joystick = nullptr;
-    if (auto movements = world.FindComponents<BodyMovement>(); !movements.empty())
-        joystick = RefComponent<platform::Joystick>(*movements.front(), "_input");
+    if (BodyMovement* movement = FirstRunning(catalog_->movements))
+        joystick = RefComponent<platform::Joystick>(*movement, "_input");
     finger_.Push(world, JoystickTowards(world, direction / length), joystick);
 }
 
@@ -501,13 +570,13 @@ void Autoplay::Idle(platform::World& world) {
         idle_ = true;
         idleSince_ = now;
     }
-    if (!reported_ && now - idleSince_ >= kDoneAfterIdle) ReportDone(world);
+    if (!reported_ && now - idleSince_ >= kDoneAfterIdle) ReportDone();
 }
 
-void Autoplay::ReportDone(platform::World& world) {
+void Autoplay::ReportDone() {
     reported_ = true;
     int money = 0;
-    if (auto wallets = world.FindComponents<SoftCurrencyHolder>(); !wallets.empty()) money = wallets.front()->Value();
+    if (SoftCurrencyHolder* wallet = FirstRunning(catalog_->wallets)) money = wallet->Value();
     char line[256];
     std::snprintf(line, sizeof line, "autoplay: %s done at %.1f s, money %d, zones unlocked %d",
                   game_.Scenes().ActiveSceneName().c_str(), static_cast<double>(idleSince_), money, zonesUnlocked_);

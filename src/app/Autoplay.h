@@ -33,6 +33,7 @@
 // that turns the scene into a goal, and put the rule into the list in
 // Autoplay.cpp at its rank.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "platform/runtime/Object.h"
 
 class Game;
+struct AutoplayCatalog;
 
 namespace platform {
 class GameObject;
@@ -83,6 +85,8 @@ public:
     static constexpr float kGiveUpAfter = 4.0f;
     /// Seconds a goal that was given up is left alone.
     static constexpr float kAvoidFor = 30.0f;
+    /// Seconds between walks over the scene for objects made at run time.
+    static constexpr float kRewalkEvery = 2.0f;
 
 private:
     struct Avoided {
@@ -95,11 +99,12 @@ private:
     void Idle(platform::World& world);
     void WatchProgress(const AutoplayGoal& goal, float distance);
     glm::vec3 NextWaypoint(platform::World& world, const glm::vec3& from, const glm::vec3& to);
-    void ReportDone(platform::World& world);
+    void ReportDone();
 
     Game& game_;
     Output output_;
     JoystickDriver finger_;
+    std::unique_ptr<AutoplayCatalog> catalog_;
     platform::Ref<platform::GameObject> player_;
     std::vector<Avoided> avoided_;
     std::vector<glm::vec3> corners_;  // path scratch, reused every frame
