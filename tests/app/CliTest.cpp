@@ -1,5 +1,7 @@
 // The armybase binary: data errors exit non-zero with the message.
 #include <gtest/gtest.h>
+
+#include "support/RunArmybase.h"
 #include <unistd.h>
 
 #include <array>
@@ -11,22 +13,8 @@
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;
-};
-
-RunResult RunArmybase(const std::string& args) {
-    const std::string cmd = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
-    RunResult run{-1, ""};
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using testsupport::RunArmybase;
+using testsupport::RunResult;
 
 class CliTest : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 // under a turned camera, paths around walls and goals it cannot reach, and
 // the same run twice from the same seed.
 #include <gtest/gtest.h>
+
+#include "support/RunArmybase.h"
 #include <unistd.h>
 
 #include <array>
@@ -269,22 +271,8 @@ TEST_F(AutoplayYardTest, AZoneNoPathLeadsToIsLeftForOneThatCanBeReached) {
 
 // --- the command line ---------------------------------------------------------
 
-struct CliRun {
-    int status;
-    std::string output;
-};
-
-CliRun Armybase(const std::string& args) {
-    const std::string cmd = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
-    CliRun run{-1, ""};
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using CliRun = testsupport::RunResult;
+inline CliRun Armybase(const std::string& args) { return testsupport::RunArmybase(args); }
 
 TEST_F(AutoplaySandboxTest, HeadlessAutoplayRunPrintsTheSceneDoneLineAndEndsAtTheFrameCount) {
     const CliRun run =

@@ -6,27 +6,14 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "support/RunArmybase.h"
 #include "SandboxFixture.h"
 
 namespace sandbox_tests {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunArmybase(const std::string& args) {
-    const std::string cmd = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
-    RunResult run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using testsupport::RunArmybase;
+using testsupport::RunResult;
 
 class SandboxCliTest : public SandboxTest {
 protected:

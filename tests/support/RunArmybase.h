@@ -1,0 +1,29 @@
+#pragma once
+// Runs the armybase binary of this build with arguments and collects what it
+// printed (stdout and stderr) and its exit status, for command-line tests.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace testsupport {
+
+struct RunResult {
+    int status = -1;      ///< exit code, or -1 when it did not exit normally
+    std::string output;   ///< stdout and stderr together
+};
+
+inline RunResult RunArmybase(const std::string& args) {
+    const std::string cmd = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
+    RunResult run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+}  // namespace testsupport
