@@ -65,6 +65,12 @@ struct Placement {
     }
 };
 
+// The entry's name for messages, before it is checked: "?" when absent or not a string.
+std::string ShownName(const Json& e) {
+    const Json* j = Member(e, "name");
+    return j && j->is_string() ? j->get<std::string>() : std::string("?");
+}
+
 std::vector<std::string> Split(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -147,7 +153,7 @@ GameObject* SceneBuilder::BuildEntry(const Json& e, Transform* parent, Scope& sc
 
 GameObject* SceneBuilder::BuildObject(const Json& e, Transform* parent, Scope& scope, const std::string& path) {
     CheckKeys(e, {"name", "active", "transform", "components", "children"}, "an object", scope.file,
-              Child(path, e.value("name", std::string("?"))));
+              Child(path, ShownName(e)));
     const std::string name = StringMember(e, "name", scope.file, Child(path, "?"));
     if (name.empty() || name.find('/') != std::string::npos)
         Fail(scope.file, Child(path, name), "an object name must be non-empty and may not contain '/'");
@@ -166,7 +172,7 @@ GameObject* SceneBuilder::BuildObject(const Json& e, Transform* parent, Scope& s
 }
 
 GameObject* SceneBuilder::BuildInstance(const Json& e, Transform* parent, Scope& scope, const std::string& path) {
-    const std::string shown = Child(path, e.value("name", std::string("?")));
+    const std::string shown = Child(path, ShownName(e));
     CheckKeys(e, {"template", "name", "active", "transform", "overrides"}, "a template instance", scope.file, shown);
     const std::string templatePath = StringMember(e, "template", scope.file, shown);
     const Template* tpl = nullptr;

@@ -5,7 +5,10 @@
 
 namespace platform {
 
-std::string Template::RootName() const { return root_.value("name", std::string()); }
+std::string Template::RootName() const {
+    auto it = root_.find("name");
+    return it != root_.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 namespace {
 
