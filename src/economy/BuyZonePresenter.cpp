@@ -137,7 +137,13 @@ void NormalBuyZonePresenter::BuyFrame(Model::BuyZone& buyZone, SoftCurrencyHolde
     amount = std::clamp(amount, 1, std::max(1, moneyHolder.Value()));
     _reduceValue = amount;
     buyZone.ReduceCost(amount);
+    // The wallet worked when this step began; if it is paused now, the unlock
+    // that ReduceCost just ran paused it (a map zone's camera show). The zone
+    // has taken this step's money, so the wallet still gives it up.
+    const bool pausedByUnlock = !moneyHolder.CanWork();
+    if (pausedByUnlock) moneyHolder.Continue();
     moneyHolder.Spend(amount);
+    if (pausedByUnlock) moneyHolder.Pause();
 }
 
 // --- free -----------------------------------------------------------------

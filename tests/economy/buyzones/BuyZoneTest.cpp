@@ -373,6 +373,10 @@ TEST_P(BuyZoneUnlock, UnlocksItsObjectHidesItselfAndShowsTheCameraOnlyForAMapZon
         EXPECT_EQ(copies, std::vector<std::string>{std::string("Tank") + (c.atLoad ? " on load " : " in play ") + kGuid});
     }
 
+    if (!c.atLoad) {
+        EXPECT_EQ(Wallet()->Value(), 100 - 20) << "the last step's money leaves the wallet even when the unlock's "
+                                                  "camera show pauses it";
+    }
     const int before = Wallet()->Value();
     Wallet()->Add(5);
     EXPECT_EQ(Wallet()->Value(), c.cameraShow ? before : before + 5) << "the show pauses the wallet";
