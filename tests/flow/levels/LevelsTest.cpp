@@ -214,4 +214,29 @@ INSTANTIATE_TEST_SUITE_P(Indexes, LevelSwapTest,
                                            SwapCase{"PrevAt4Reloads", false, 4, 4, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+/// Writes its progress when its scene goes away, as the wallet does.
+class SavesWhenUnloaded final : public platform::Component {
+public:
+    void OnDisable() override { platform::ISettingsStore::Current()->SetString("SoftCurrency", R"({"_value":250})"); }
+};
+
+class LevelSwapWipeTest : public LevelSwapTest {};
+
+TEST_P(LevelSwapWipeTest, WipeOutlastsWhatTheOldSceneSavesAsItUnloads) {
+    const SwapCase c = GetParam();
+    scenes_->LoadSceneNow(scenes_->SceneNameAt(c.from));
+    if (platform::GameObject* boot = world_->FindObject("Boot")) boot->SetActive(false);
+    Control<SavesWhenUnloaded>();
+    auto* swap = Control<LevelSwap>();
+    c.next ? swap->Next() : swap->Prev();
+    Frame();
+    EXPECT_EQ(scenes_->ActiveSceneIndex(), c.to);
+    EXPECT_FALSE(store_.HasKey("SoftCurrency"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wipes, LevelSwapWipeTest,
+                         ::testing::Values(SwapCase{"NextAt3", true, 3, 0, true},
+                                           SwapCase{"PrevAt0", false, 0, 3, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
