@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <DetourAlloc.h>
@@ -57,6 +58,13 @@ void CheckSettings(const NavBakeSettings& s) {
     if (!(s.maxSlope >= 0.0f && s.maxSlope < 90.0f)) bad("maxSlope", "between 0 and 90 degrees");
 }
 
+// A cell count for messages: "4097", "8e+10".
+std::string Whole(double cells) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", std::floor(cells));
+    return buf;
+}
+
 rcConfig MakeConfig(const NavBakeInput& in) {
     const NavBakeSettings& s = in.settings;
     rcConfig cfg{};
@@ -76,10 +84,14 @@ rcConfig MakeConfig(const NavBakeInput& in) {
 
     rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), cfg.bmin, cfg.bmax);
     cfg.bmax[1] += s.agentHeight;
+    // Counted in double before Recast turns them into ints: a tiny cell size
+    // or a huge ground would overflow the int and the height field allocation.
+    auto cells = [&](int axis) { return (static_cast<double>(cfg.bmax[axis]) - cfg.bmin[axis]) / cfg.cs + 0.5; };
+    const double across = cells(0), along = cells(2);
+    if (!(across <= kMaxGridSide && along <= kMaxGridSide))
+        throw DataError("navmesh bake: the walkable area is " + Whole(across) + " x " + Whole(along) +
+                        " cells (at most " + std::to_string(kMaxGridSide) + "); raise NavMeshSettings \"cellSize\"");
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width > kMaxGridSide || cfg.height > kMaxGridSide)
-        throw DataError("navmesh bake: the walkable area is " + std::to_string(cfg.width) + " x " +
-                        std::to_string(cfg.height) + " cells; raise NavMeshSettings \"cellSize\"");
     return cfg;
 }
 

@@ -165,6 +165,26 @@ TEST(Navigation, BrokenBakeDataIsADataErrorNamingWhatIsWrong) {
     }
 }
 
+// Grids too fine for the level, however far off, are refused before anything is allocated.
+TEST(Navigation, AGridBeyondAnyIntegerSizeIsADataErrorNotACrash) {
+    struct Case {
+        float cellSize;
+        glm::vec3 groundSize;
+    };
+    for (const Case& c : {Case{1.0e-9f, {20, 0, 20}}, Case{0.25f, {1.0e20f, 0, 20}}, Case{0.25f, {3.0e38f, 0, 3.0e38f}}}) {
+        NavScene s;
+        s.Ground({0, 0, 0}, c.groundSize);
+        s.world.CreateObject("Settings")->AddComponent<platform::NavMeshSettings>()->settings.cellSize = c.cellSize;
+        try {
+            s.nav.Bake();
+            ADD_FAILURE() << "expected a DataError for cell size " << c.cellSize << ", ground " << c.groundSize.x;
+        } catch (const platform::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find("cellSize"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(s.nav.HasNavMesh());
+    }
+}
+
 TEST(Navigation, PathRequestsOverTheFrameBudgetWaitForLaterFrames) {
     NavScene s;
     s.Ground({0, 0, 0}, {20, 0, 20});
