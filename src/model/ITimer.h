@@ -20,8 +20,9 @@ public:
 
     /// seconds: the duration passed to the last Start.
     virtual float TotalTime() const = 0;
-    /// seconds still to count down; 0 means idle. Below 0 only while the
-    /// final tick's Updated handlers run.
+    /// seconds still to count down; 0 means idle. Below 0 after a negative
+    /// Start (until the next tick) and while the final tick's Updated
+    /// handlers run.
     virtual float TimeLeft() const = 0;
 
 protected:
