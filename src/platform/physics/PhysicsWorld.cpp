@@ -185,6 +185,8 @@ void PhysicsWorld::RebuildShape(Collider& c) {
     if (c.physics_ != this) return;
     btRigidBody* body = c.body_.get();
     const bool inWorld = body->isInWorld();
+    // ApplyBodyType below starts a dynamic body at its driver's velocity: keep the current one.
+    if (c.dynamic_ && c.driver_) c.driver_->velocity_ = ReadVelocity(c);
     if (inWorld) dynamics_->removeRigidBody(body);
     auto old = std::move(c.shape_);
     BuildShape(c);

@@ -135,6 +135,25 @@ TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) 
     EXPECT_NEAR(body->Velocity().z, 5.0f, 1e-4f);
 }
 
+// A shell that swells in flight (a new radius, or its object scaled) flies on at its speed.
+TEST_F(PhysicsTest, ResizingAFlyingBodyKeepsItsCurrentVelocity) {
+    for (bool scaleObject : {false, true}) {
+        GameObject* go = Object(scaleObject ? "scaled" : "resized", {0, 0, 0});
+        auto* sphere = Sphere(go, 0.1f);
+        auto* body = go->AddComponent<platform::Rigidbody>();
+        body->SetVelocity({3, 0, 0});
+        Step(10);  // gravity has added about 2 m/s downwards by now
+        const glm::vec3 before = body->Velocity();
+        ASSERT_LT(before.y, -1.5f);
+        if (scaleObject) go->GetTransform()->SetLocalScale(glm::vec3(2.0f));
+        else sphere->SetRadius(0.2f);
+        Step();
+        const glm::vec3 after = body->Velocity();
+        EXPECT_NEAR(after.x, 3.0f, 1e-3f) << go->Name();
+        EXPECT_NEAR(after.y, before.y - 9.81f * kStep, 1e-3f) << go->Name();
+    }
+}
+
 TEST_F(PhysicsTest, KinematicRigidbodyFollowsItsTransformAndReportsItsMotion) {
     GameObject* go = Object("lift", {0, 0, 0});
     Box(go, {1, 1, 1});
