@@ -38,7 +38,7 @@ Json AssetCache::ParseFile(const std::string& path) const {
     text << in.rdbuf();
     try {
         return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers beyond a double (out_of_range)
         throw DataError(path + ": not valid JSON: " + e.what());
     }
 }

@@ -113,12 +113,20 @@ void JsonFieldReader::Visit(const char* name, std::int32_t& v) {
     v = j->is_number_float() ? static_cast<std::int32_t>(d) : static_cast<std::int32_t>(j->get<std::int64_t>());
 }
 
+float JsonFieldReader::FloatOf(const std::string& fieldPath, const Json& number) const {
+    const double d = number.get<double>();
+    // Beyond the float range the conversion is undefined (and in practice an infinity).
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        Fail(fieldPath, "number " + number.dump() + " does not fit in a float");
+    return static_cast<float>(d);
+}
+
 void JsonFieldReader::Visit(const char* name, float& v) {
     std::string path;
     const Json* j = Find(name, path);
     if (!j || pass_ != Pass::Values) return;
     if (!j->is_number()) WrongType(path, "a number", *j);
-    v = j->get<float>();
+    v = FloatOf(path, *j);
 }
 
 void JsonFieldReader::Visit(const char* name, std::string& v) {
@@ -142,14 +150,14 @@ void JsonFieldReader::ReadVector(const char* name, V& v) {
         for (int i = 0; i < N; ++i) {
             const Json& e = (*j)[static_cast<std::size_t>(i)];
             if (!e.is_number()) WrongType(path, kExpected[N], *j);
-            out[i] = e.get<float>();
+            out[i] = FloatOf(path, e);
         }
     } else if (j->is_object()) {
         for (auto it = j->begin(); it != j->end(); ++it) {
             const auto* axis = std::find_if(kAxes, kAxes + N, [&](const char* a) { return it.key() == a; });
             if (axis == kAxes + N) Fail(path + "." + it.key(), "unknown axis");
             if (!it->is_number()) WrongType(path + "." + it.key(), "a number", *it);
-            out[static_cast<int>(axis - kAxes)] = it->template get<float>();
+            out[static_cast<int>(axis - kAxes)] = FloatOf(path + "." + it.key(), *it);
         }
     } else {
         WrongType(path, kExpected[N], *j);
@@ -169,10 +177,11 @@ void JsonFieldReader::Visit(const char* name, glm::quat& v) {
         if (!j->is_array() || j->size() != n) return false;
         return std::all_of(j->begin(), j->end(), [](const Json& e) { return e.is_number(); });
     };
+    auto at = [&](std::size_t i) { return FloatOf(path, (*j)[i]); };
     if (numbers(3)) {
-        v = Transform::FromEuler(glm::vec3((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()));
+        v = Transform::FromEuler(glm::vec3(at(0), at(1), at(2)));
     } else if (numbers(4)) {
-        const glm::quat q((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
+        const glm::quat q(at(3), at(0), at(1), at(2));
         if (glm::length(q) < 1e-6f) Fail(path, "rotation quaternion has zero length");
         v = glm::normalize(q);
     } else {

@@ -86,6 +86,8 @@ private:
     void CheckUnknown(const Frame& frame) const;
     [[noreturn]] void Fail(const std::string& fieldPath, const std::string& problem) const;
     [[noreturn]] void WrongType(const std::string& fieldPath, const char* expected, const Json& got) const;
+    /// A JSON number as a float; DataError when it lies beyond the float range.
+    float FloatOf(const std::string& fieldPath, const Json& number) const;
     template <int N, class V> void ReadVector(const char* name, V& v);
 
     std::vector<Frame> frames_;

@@ -22,6 +22,10 @@ std::string ProbeOn(const std::string& object, const std::string& fields) {
 
 const BrokenCase kCases[] = {
     {"NotJson", {{"scenes/Main.json", R"({"objects": [ {"name": "A", } ]})"}}, {"scenes/Main.json", "not valid JSON"}},
+    {"NumberBeyondAnyDouble", {{"scenes/Main.json", Scene(ProbeOn("A", R"({"_speed": 1e400})"))}},
+     {"scenes/Main.json", "not valid JSON", "1e400"}},
+    {"FloatBeyondTheFloatRange", {{"scenes/Main.json", Scene(ProbeOn("A", R"({"_offset": [0, 1e39, 0]})"))}},
+     {"object 'A'", "Probe._offset", "does not fit in a float"}},
     {"UnknownComponentType",
      {{"scenes/Main.json", Scene(R"({"name": "Root", "children": [{"name": "Child", "components": [{"type": "Nope"}]}]})")}},
      {"scenes/Main.json", "object 'Root/Child'", "unknown component type 'Nope'"}},
