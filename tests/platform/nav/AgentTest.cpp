@@ -121,6 +121,28 @@ TEST(Navigation, ObstacleSwitchedOnAfterTheBakeIsWalkedAround) {
     EXPECT_FALSE(crossed);
 }
 
+// Soldiers standing at their positions when a building elsewhere is revealed
+// must not look as if they had left them, not even for a frame.
+TEST(Navigation, AgentThatArrivedStaysArrivedWhenTheMeshIsRebaked) {
+    for (const glm::vec3 goal : {glm::vec3(4.1234567f, 0, 3.3f), glm::vec3(5, 0.5f, 1)}) {
+        NavScene s;
+        s.Ground({0, 0, 0}, {20, 0, 20});
+        auto* hut = s.Obstacle(NavMeshObstacleShape::Box, {-6, 1, -6}, {2, 2, 2});
+        hut->SetActive(false);
+        s.nav.Bake();
+        auto* agent = s.Agent({-3, 0, 0}, 6.0f);
+        agent->SetDestination(goal);
+        ASSERT_TRUE(s.StepUntil([&] { return agent->RemainingDistance() == 0.0f; }, 5.0f));
+        hut->SetActive(true);
+        bool left = false;
+        s.StepUntil([] { return false; }, 0.5f, [&] {
+            left = left || agent->RemainingDistance() != 0.0f || agent->GetTransform()->Position() != goal;
+        });
+        EXPECT_FALSE(left) << "goal y " << goal.y;
+        EXPECT_EQ(agent->PathStatus(), NavPathStatus::Complete);
+    }
+}
+
 TEST(Navigation, BakesWhenTheSceneHasLoadedWithItsSettings) {
     NavScene s;
     s.Ground({0, 0, 0}, {20, 0, 20});
