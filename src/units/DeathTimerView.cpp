@@ -34,7 +34,12 @@ void DeathTimerView::Init(Model::ITimer* timer) {
     if (_timer) Attach();
 }
 
+// Init attaches even while the view is disabled, and enabling attaches too:
+// the flag keeps it to one set of handlers, so each event is heard once and
+// a disable leaves none behind.
 void DeathTimerView::Attach() {
+    if (_attached) return;
+    _attached = true;
     _timer->Started.Add<&DeathTimerView::OnStart>(this);
     _timer->Updated.Add<&DeathTimerView::OnUpdate>(this);
     _timer->Stopped.Add<&DeathTimerView::OnStopOrComplete>(this);
@@ -42,6 +47,8 @@ void DeathTimerView::Attach() {
 }
 
 void DeathTimerView::Detach() {
+    if (!_attached) return;
+    _attached = false;
     _timer->Started.Remove<&DeathTimerView::OnStart>(this);
     _timer->Updated.Remove<&DeathTimerView::OnUpdate>(this);
     _timer->Stopped.Remove<&DeathTimerView::OnStopOrComplete>(this);

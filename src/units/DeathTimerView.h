@@ -43,6 +43,7 @@ private:
     bool _hideAlpha = true;
     float _cameraRotation = 2.0f;  ///< factor of the facing formula
     Model::ITimer* _timer = nullptr;
+    bool _attached = false;  // whether the handlers are on `_timer`'s events
     platform::Ref<platform::Camera> _camera;  // the main camera, looked up on creation
 };
 

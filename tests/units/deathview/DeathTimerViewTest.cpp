@@ -123,3 +123,20 @@ TEST_F(DeathTimerViewTest, ViewOfAnotherTimerNoLongerHearsTheFirst) {
     other.Tick(kStep);
     EXPECT_GT(group->Alpha(), 0.0f);
 }
+
+// The wounded state hands its countdown over on creation, which can come
+// before the view's own enable: the view must still hear each event once,
+// and nothing once it is disabled.
+TEST_F(DeathTimerViewTest, ViewGivenItsTimerBeforeItIsEnabledStopsHearingItWhenDisabled) {
+    Build();
+    countdown->SetEnabled(false);
+    countdown->Init(&other);
+    countdown->SetEnabled(true);
+    countdown->SetEnabled(false);
+    image->SetFillAmount(0.5f);
+    other.Start(4.0f);
+    Frames(4);
+    other.Tick(kStep);
+    EXPECT_EQ(group->Alpha(), 0.0f) << "a disabled view does not fade in";
+    EXPECT_EQ(image->FillAmount(), 0.5f) << "a disabled view leaves the fill alone";
+}
