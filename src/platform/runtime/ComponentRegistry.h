@@ -25,9 +25,13 @@ public:
 
     template <class T>
     void Register(const std::string& name) {
-        Entry e{name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, HookMaskOf<T>()};
         byType_[std::type_index(typeid(T))] = name;
-        byName_[name] = std::move(e);
+        // The entry's name string is kept when registering again: components
+        // made earlier point at it as their type name.
+        Entry& e = byName_[name];
+        if (e.name.empty()) e.name = name;
+        e.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        e.hooks = HookMaskOf<T>();
     }
 
     const Entry* Find(const std::string& name) const;

@@ -49,6 +49,12 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     RoutineState* ps = parent.promise().state;
+    if (ps->dead) {
+        // Stopped while running (its object was switched off): the nested
+        // routine never starts and the parent is never resumed.
+        child.destroy();
+        return true;
+    }
     RoutineState* cs = ps->scheduler->Create(ps->owner, child, ps);
     ps->wait = WaitKind::Child;
     ps->startingChild = true;
@@ -194,6 +200,10 @@ void RoutineScheduler::ResumeFrame(std::uint64_t frame, double time) {
                     value = s->condition ? s->condition() : true;
                 } catch (const std::exception& e) {
                     LogHookError(s->owner, "routine condition", e.what());
+                    Kill(s);
+                    continue;
+                } catch (...) {
+                    LogHookError(s->owner, "routine condition", "unknown error");
                     Kill(s);
                     continue;
                 }

@@ -216,7 +216,7 @@ void World::Destroy(GameObject* object, float delay) {
     }
     if (object->destroying_) return;
     object->destroying_ = true;
-    destroyQueue_.push_back(object);
+    destroyQueue_.emplace_back(object);
 }
 
 void World::DestroyAll() {
@@ -242,18 +242,30 @@ void World::DestroyNow(GameObject* go) {
         subtree.push_back(o);
         for (Transform* child : o->transform_.Children()) stack.push_back(child->GetGameObject());
     }
+    // Out of the frame loop: no routine, delayed call, Start or per-frame step.
+    auto forget = [this](Component* c) {
+        routines_.StopAllOf(c);
+        c->CancelAllInvokes();
+        if (c->startQueued_) {
+            startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
+            c->startQueued_ = false;
+        }
+        LeaveLists(c);
+    };
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        for (auto& cptr : (*it)->components_) {
-            Component* c = cptr.get();
-            routines_.StopAllOf(c);
-            c->CancelAllInvokes();
-            if (c->startQueued_) {
-                startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
-                c->startQueued_ = false;
-            }
-            LeaveLists(c);
+        // By index: OnDestroy may add components to its own object.
+        for (std::size_t i = 0; i < (*it)->components_.size(); ++i) {
+            Component* c = (*it)->components_[i].get();
+            forget(c);
             if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
+    }
+    // Whatever an OnDestroy started (routines, delayed calls, new components
+    // or children) goes with the object instead of outliving it.
+    subtree.assign(1, go);
+    for (std::size_t k = 0; k < subtree.size(); ++k) {
+        for (std::size_t i = 0; i < subtree[k]->components_.size(); ++i) forget(subtree[k]->components_[i].get());
+        for (Transform* child : subtree[k]->transform_.Children()) subtree.push_back(child->GetGameObject());
     }
     FreeObject(go);
 }
@@ -290,9 +302,7 @@ void World::ProcessDestroyQueue() {
     }
     while (!destroyQueue_.empty()) {
         std::vector<Ref<GameObject>> batch;
-        batch.reserve(destroyQueue_.size());
-        for (GameObject* o : destroyQueue_) batch.emplace_back(o);
-        destroyQueue_.clear();
+        batch.swap(destroyQueue_);
         for (auto& r : batch)
             if (GameObject* o = r.Get()) DestroyNow(o);
     }

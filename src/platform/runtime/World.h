@@ -162,7 +162,7 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> batchObjects_;
     int batchDepth_ = 0;
-    std::vector<GameObject*> destroyQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;  // weak: a queued child may go with its parent
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Invocation> invokes_;
     std::vector<SystemEntry> systems_;

@@ -59,3 +59,26 @@ TEST(Errors, CarryTheirMessagesAndParameterNames) {
     EXPECT_EQ(e.ParamName(), "index");
     EXPECT_NE(std::string(e.what()).find("index"), std::string::npos);
 }
+
+namespace {
+class ThrowingCondition : public Component {
+public:
+    Routine Wait() {
+        co_await WaitUntil{[]() -> bool { throw 7; }};
+    }
+};
+}  // namespace
+
+TEST(ErrorBoundary, AConditionThatThrowsAnythingEndsOnlyItsRoutine) {
+    LogCapture capture;
+    World world;
+    auto* c = world.CreateObject("Waiter")->AddComponent<ThrowingCondition>();
+    auto* counter = world.CreateObject("Other")->AddComponent<Counter>();
+    c->StartRoutine(c->Wait());
+    ASSERT_NO_THROW(world.Step(1.0f / 60.0f));
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+    EXPECT_EQ(counter->updates, 2);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("routine condition of"), std::string::npos) << capture.Lines()[0];
+}
