@@ -42,13 +42,13 @@ public:
     /// Adds obj->Method as a handler: `evt.Add<&Soldier::OnDied>(this)`.
     template <auto Method, class T>
     void Add(T* obj) {
-        Push(Entry{static_cast<void*>(obj), &MemberThunk<Method>, nullptr});
+        Push(Entry{TargetOf<Method>(obj), &MemberThunk<Method>, nullptr});
     }
 
     /// Removes the last entry of obj->Method; does nothing when there is none.
     template <auto Method, class T>
     void Remove(T* obj) {
-        RemoveMatching(static_cast<void*>(obj), &MemberThunk<Method>);
+        RemoveMatching(TargetOf<Method>(obj), &MemberThunk<Method>);
     }
 
     /// Adds any callable under an owner key (usually `this`). Allocates once.
@@ -92,6 +92,14 @@ private:
         std::shared_ptr<std::function<void(Args...)>> box;
     };
     using List = std::vector<Entry>;
+
+    // The object as the class that declares Method, so the thunk calls it on
+    // the right subobject when that class is not the object's first base.
+    template <auto Method, class T>
+    static void* TargetOf(T* obj) {
+        using C = typename detail::MemberClass<decltype(Method)>::type;
+        return static_cast<void*>(static_cast<C*>(obj));
+    }
 
     template <auto Method>
     static void MemberThunk(void* target, void*, Args... args) {

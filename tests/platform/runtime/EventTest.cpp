@@ -108,3 +108,31 @@ TEST(Event, PassesArgumentsAndSupportsOwnedCallables) {
     EXPECT_EQ(sum, 7);
     EXPECT_TRUE(evt.Empty());
 }
+
+namespace {
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3]{};
+};
+struct Named {
+    std::vector<std::string>* calls;
+    std::string id;
+    void OnA() { calls->push_back(id); }
+};
+// A handler whose method lives in a base that does not start the object.
+struct SecondBase : Padding, Named {
+    SecondBase(std::vector<std::string>* c, std::string i) : Named{c, std::move(i)} {}
+};
+}  // namespace
+
+TEST(Event, CallsAMethodOfASecondBaseOnTheRightSubobject) {
+    std::vector<std::string> calls;
+    SecondBase s(&calls, "s");
+    Event<> evt;
+    evt.Add<&Named::OnA>(&s);
+    evt.Raise();
+    EXPECT_EQ(calls, std::vector<std::string>{"s"});
+    evt.Remove<&Named::OnA>(&s);
+    evt.Raise();
+    EXPECT_EQ(calls.size(), 1u);
+}
