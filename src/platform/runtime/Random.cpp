@@ -1,5 +1,7 @@
 #include "platform/runtime/Random.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::mt19937& Random::Engine() {
@@ -15,7 +17,11 @@ float Random::Value() {
     return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    // min + (max - min) can round one step past max; keep the ends inclusive.
+    const float v = min + (max - min) * Value();
+    return std::clamp(v, std::min(min, max), std::max(min, max));
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -85,3 +85,13 @@ TEST(Random, RangesFollowTheirEndRules) {
     Random::Seed(42);
     EXPECT_EQ(Random::Value(), first) << "same seed, same sequence";
 }
+
+TEST(Random, FloatRangeNeverPassesItsUpperEndThroughRounding) {
+    // This seed's first draw is the top of the unit interval; min + (max - min)
+    // rounds to one step above max for these ends.
+    Random::Seed(14784396u);
+    const float min = -82.9911575f, max = 65.9206696f;
+    const float v = Random::Range(min, max);
+    EXPECT_LE(v, max);
+    EXPECT_GE(v, min);
+}
