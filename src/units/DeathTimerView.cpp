@@ -66,6 +66,9 @@ void DeathTimerView::OnUpdate() {
         const float total = _timer->TotalTime();
         _timerImage->SetFillAmount(1.0f - (total - _timer->TimeLeft()) / total);
     }
+    // The main camera becomes known when it is enabled; a view created before
+    // it in the same level looks it up again here instead of never turning.
+    if (!_camera) _camera = platform::Ref<platform::Camera>(platform::Camera::Main(GetWorld()));
     if (platform::Camera* camera = _camera.Get()) {
         const glm::vec3 own = GetTransform()->Position();
         GetTransform()->LookAt(_cameraRotation * own - camera->GetTransform()->Position());

@@ -44,7 +44,7 @@ private:
     float _cameraRotation = 2.0f;  ///< factor of the facing formula
     Model::ITimer* _timer = nullptr;
     bool _attached = false;  // whether the handlers are on `_timer`'s events
-    platform::Ref<platform::Camera> _camera;  // the main camera, looked up on creation
+    platform::Ref<platform::Camera> _camera;  // the main camera, looked up on creation (again while unknown)
 };
 
 }  // namespace Velmor::IdleGame

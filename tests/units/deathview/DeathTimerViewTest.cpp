@@ -21,12 +21,13 @@ constexpr float kStep = 0.125f;  // exact in binary, so countdowns end on a know
 
 class DeathTimerViewTest : public ::testing::Test {
 protected:
-    void Build(bool hideAlpha = true) {
-        s.Add<platform::Camera>(s.Object("Camera", kCamera));
+    void Build(bool hideAlpha = true, bool cameraFirst = true) {
+        if (cameraFirst) s.Add<platform::Camera>(s.Object("Camera", kCamera));
         auto* view = s.Object("Countdown", kView);
         group = view->AddComponent<platform::CanvasGroup>();
         image = s.Object("Fill", kView, view)->AddComponent<platform::Image>();
         skull = s.Object("Skull", kView, view)->AddComponent<platform::Image>();
+        if (!cameraFirst) s.Add<platform::Camera>(s.Object("Camera", kCamera));
         countdown = s.Add<DeathTimerView>(view, std::string(R"({"_timerCanvasGroup": {"ref": "Countdown"},
             "_timerImage": {"ref": "Countdown/Fill"}, "_skullImage": {"ref": "Countdown/Skull"}, "_hideAlpha": )") +
                                                     (hideAlpha ? "true" : "false") + "}");
@@ -101,8 +102,12 @@ TEST_F(DeathTimerViewTest, StoppedCountdownKeepsTheGroupShownWithoutHideAlphaBut
     EXPECT_EQ(skull->FillAmount(), 0.0f);
 }
 
-TEST_F(DeathTimerViewTest, EachUpdateTurnsTheViewAlongTheCamerasLineOfSight) {
-    Build();
+// A level may list the soldier's countdown before the camera; the camera is
+// known only once it is enabled, after the view was created.
+class DeathTimerViewFacingTest : public DeathTimerViewTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeathTimerViewFacingTest, EachUpdateTurnsTheViewAlongTheCamerasLineOfSight) {
+    Build(/*hideAlpha=*/true, /*cameraFirst=*/GetParam());
     timer.Start(10.0f);
     Frames(1);
     const glm::vec3 sight = glm::normalize(kView - kCamera);
@@ -111,6 +116,9 @@ TEST_F(DeathTimerViewTest, EachUpdateTurnsTheViewAlongTheCamerasLineOfSight) {
     EXPECT_NEAR(forward.y, sight.y, 1e-4f);
     EXPECT_NEAR(forward.z, sight.z, 1e-4f);
 }
+
+INSTANTIATE_TEST_SUITE_P(CameraListedBeforeOrAfter, DeathTimerViewFacingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "CameraFirst" : "CameraAfterTheView"; });
 
 TEST_F(DeathTimerViewTest, ViewOfAnotherTimerNoLongerHearsTheFirst) {
     Build();
