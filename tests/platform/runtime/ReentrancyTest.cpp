@@ -142,3 +142,92 @@ TEST(ComponentRegistry, RegisteringAgainKeepsTheTypeNameOfExistingComponents) {
 }
 
 }  // namespace
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+// Counts its own hooks and routine steps.
+class Probe : public Component {
+public:
+    int enables = 0, disables = 0, steps = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+    Routine Tick() {
+        while (true) {
+            ++steps;
+            co_await NextFrame{};
+        }
+    }
+};
+
+// Switches another object off from its Awake.
+class HidesOnAwake : public Component {
+public:
+    Ref<GameObject> target;
+    void Awake() override { target->SetActive(false); }
+};
+}  // namespace
+
+TEST(Reentrancy, ReparentingUnderAnInactiveParentDisablesAndBackUnderAnActiveOneEnables) {
+    World world;
+    GameObject* shown = world.CreateObject("Shown");
+    GameObject* hidden = world.CreateObject("Hidden");
+    hidden->SetActive(false);
+    GameObject* item = world.CreateObject("Item", shown->GetTransform());
+    auto* p = item->AddComponent<Probe>();
+    p->StartRoutine(p->Tick());
+
+    item->GetTransform()->SetParent(hidden->GetTransform());
+    EXPECT_FALSE(item->ActiveInHierarchy());
+    EXPECT_EQ(p->disables, 1);
+    EXPECT_EQ(world.Routines().Count(), 0u) << "routines end when the object leaves the active hierarchy";
+
+    item->GetTransform()->SetParent(shown->GetTransform());
+    EXPECT_EQ(p->enables, 2);
+    world.Step(kStep);
+    EXPECT_TRUE(p->IsActiveAndEnabled());
+    EXPECT_EQ(p->steps, 1) << "the stopped routine stays stopped";
+}
+
+TEST(Reentrancy, AnAwakeThatHidesALaterObjectOfTheSameLoadKeepsThatObjectAsleep) {
+    World world;
+    world.BeginBatch();
+    GameObject* first = world.CreateObject("First");
+    GameObject* second = world.CreateObject("Second");
+    auto* hider = first->AddComponent<HidesOnAwake>();
+    hider->target = second;
+    auto* p = second->AddComponent<Probe>();
+    world.EndBatch();
+    world.Step(kStep);
+    EXPECT_EQ(p->enables, 0);
+    EXPECT_FALSE(p->IsActiveAndEnabled());
+    second->SetActive(true);
+    EXPECT_EQ(p->enables, 1);
+}
+
+TEST(Reentrancy, AnAwakeThatHidesItsOwnObjectStopsTheRestOfItsLoad) {
+    World world;
+    world.BeginBatch();
+    GameObject* go = world.CreateObject("Go");
+    go->AddComponent<HidesOnAwake>()->target = go;
+    auto* p = go->AddComponent<Probe>();
+    GameObject* child = world.CreateObject("Child", go->GetTransform());
+    auto* c = child->AddComponent<Probe>();
+    world.EndBatch();
+    EXPECT_EQ(p->enables + c->enables, 0);
+    go->SetActive(true);
+    EXPECT_EQ(p->enables, 1);
+    EXPECT_EQ(c->enables, 1);
+}
+
+TEST(Reentrancy, DelayedCallsOfADestroyedComponentNeverFire) {
+    g_lateInvokes = 0;
+    World world;
+    GameObject* go = world.CreateObject("Go");
+    auto* s = go->AddComponent<SchedulesInOnDestroy>();
+    s->Invoke<&SchedulesInOnDestroy::Fire>(0.05f);
+    world.Step(kStep);
+    world.Destroy(go);
+    for (int i = 0; i < 10; ++i) world.Step(kStep);
+    EXPECT_EQ(g_lateInvokes, 0);
+}

@@ -47,6 +47,43 @@ TEST(Transform, ReparentingKeepsTheWorldPlacement) {
     EXPECT_THROW(b->SetParent(b), std::logic_error);
 }
 
+TEST(Transform, ReparentingBetweenRotatedAndScaledParentsKeepsPositionRotationAndScale) {
+    World world;
+    Transform* from = world.CreateObject("From")->GetTransform();
+    Transform* to = world.CreateObject("To")->GetTransform();
+    from->SetPosition({1, 2, 3});
+    from->SetEulerAngles({10, 40, 20});
+    from->SetLocalScale({2, 2, 2});
+    to->SetPosition({-3, 1, 0});
+    to->SetEulerAngles({0, -70, 5});
+    to->SetLocalScale({0.5f, 0.5f, 0.5f});
+    Transform* item = world.CreateObject("Item", from)->GetTransform();
+    item->SetLocalPosition({1, 0, 0});
+    item->SetLocalEulerAngles({0, 30, 0});
+    const glm::vec3 pos = item->Position();
+    const glm::quat rot = item->Rotation();
+
+    for (Transform* parent : {to, static_cast<Transform*>(nullptr), from}) {
+        item->SetParent(parent);
+        ExpectNear(item->Position(), pos);
+        EXPECT_NEAR(std::abs(glm::dot(item->Rotation(), rot)), 1.0f, 1e-5f);
+        ExpectNear(item->LossyScale(), {2, 2, 2});
+    }
+}
+
+TEST(Transform, LookAtUnderARotatedParentTurnsTheWorldForward) {
+    World world;
+    Transform* parent = world.CreateObject("P")->GetTransform();
+    parent->SetEulerAngles({0, -70, 5});
+    parent->SetLocalScale({0.5f, 0.5f, 0.5f});
+    Transform* t = world.CreateObject("T", parent)->GetTransform();
+    t->SetLocalPosition({1, 1, 1});
+    for (glm::vec3 target : {glm::vec3(5, 5, 5), t->Position() + glm::vec3(0, 1, 0), t->Position() - glm::vec3(0, 1, 0)}) {
+        t->LookAt(target);
+        ExpectNear(t->Forward(), glm::normalize(target - t->Position()));
+    }
+}
+
 TEST(Transform, LookAtPointsTheForwardAxisAtTheTarget) {
     World world;
     Transform* t = world.CreateObject("T")->GetTransform();
