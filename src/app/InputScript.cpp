@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -18,8 +19,11 @@ using Json = nlohmann::json;
 }
 
 float Seconds(const Json& v, const std::string& source, std::size_t i) {
-    if (!v.is_number() || v.get<double>() < 0.0) Fail(source, i, "\"seconds\" must be a number ≥ 0");
-    return v.get<float>();
+    // A day of game time is far more than any script needs, and keeps the
+    // value well inside what a float holds.
+    if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= 86400.0))
+        Fail(source, i, "\"seconds\" must be a number from 0 to 86400");
+    return static_cast<float>(v.get<double>());
 }
 
 }  // namespace
@@ -28,7 +32,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors and numbers beyond any double
         throw platform::DataError(source + ": not JSON: " + e.what());
     }
     if (!doc.is_array()) throw platform::DataError(source + ": an input script is a list of steps");
@@ -42,7 +46,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             if (!d.is_array() || d.size() != 2 || !d[0].is_number() || !d[1].is_number())
                 Fail(source, i, "\"press\" takes a direction [x, y]");
             step.kind = Step::Kind::Press;
-            step.direction = glm::clamp(glm::vec2(d[0].get<float>(), d[1].get<float>()), -1.0f, 1.0f);
+            auto axis = [](const Json& a) { return static_cast<float>(std::clamp(a.get<double>(), -1.0, 1.0)); };
+            step.direction = glm::vec2(axis(d[0]), axis(d[1]));
             step.seconds = s.contains("seconds") ? Seconds(s["seconds"], source, i) : 0.0f;
         } else if (s.contains("release")) {
             step.kind = Step::Kind::Release;
