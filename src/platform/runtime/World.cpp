@@ -81,31 +81,34 @@ void GameObject::ChangeParent(Transform* parent, bool worldPositionStays) {
     else world_->DeactivateTree(this);
 }
 
+// Physics callbacks go to every woken component with the hook, enabled or not:
+// disabling a component does not take its object out of the physics world
+// (a trigger volume keeps its visitor list while its component is off).
 void GameObject::SendTriggerEnter(Collider& other) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if ((c->hooks_ & kHookTriggerEnter) && c->running_)
+        if ((c->hooks_ & kHookTriggerEnter) && c->awoken_)
             world_->Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
     }
 }
 void GameObject::SendTriggerStay(Collider& other) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if ((c->hooks_ & kHookTriggerStay) && c->running_)
+        if ((c->hooks_ & kHookTriggerStay) && c->awoken_)
             world_->Guard(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
     }
 }
 void GameObject::SendTriggerExit(Collider& other) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if ((c->hooks_ & kHookTriggerExit) && c->running_)
+        if ((c->hooks_ & kHookTriggerExit) && c->awoken_)
             world_->Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
     }
 }
 void GameObject::SendCollisionEnter(const Collision& collision) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if ((c->hooks_ & kHookCollisionEnter) && c->running_)
+        if ((c->hooks_ & kHookCollisionEnter) && c->awoken_)
             world_->Guard(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
     }
 }

@@ -47,6 +47,17 @@ TEST_F(PhysicsTest, TwoTriggersOverlappingEachOtherBothReport) {
     EXPECT_EQ(Count("b enter a"), 1);
 }
 
+TEST_F(PhysicsTest, ADisabledComponentStillHearsItsObjectsTriggerCallbacks) {
+    GameObject* zone = Object("zone", {0, 0, 0});
+    Box(zone, {2, 2, 2}, true);
+    Record(zone);
+    zone->GetComponent<ContactRecorder>()->SetEnabled(false);
+    GameObject* walker = Object("walker", {0.5f, 0, 0});
+    Sphere(walker, 0.25f);
+    Step();
+    EXPECT_EQ(Count("zone enter walker"), 1);
+}
+
 TEST_F(PhysicsTest, ColliderWithoutOverlapNeverReports) {
     GameObject* zone = Object("zone", {0, 0, 0});
     Box(zone, {2, 2, 2}, true);
