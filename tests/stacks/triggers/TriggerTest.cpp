@@ -172,12 +172,12 @@ TEST_F(TriggerTest, DestroyedVisitorDropsOutOfTheListWithoutExit) {
 }
 
 TEST_F(TriggerTest, LeaveOfAVisitorNotInTheListStillRaisesExit) {
-    // The component is off while the visitor walks in, so the entry is never recorded.
-    trigger->SetEnabled(false);
-    GameObject* a = Make("a");
+    // The collider walks in before it carries a visitor component, so its
+    // entry is ignored; it becomes a visitor while inside, then leaves.
+    GameObject* a = Make("a", false);
     Place(a, {0, 0, 0});
     Frames();
-    trigger->SetEnabled(true);
+    a->AddComponent<Visitor>();
     Frames();
     ASSERT_TRUE(Inside().empty());
     ASSERT_TRUE(events.empty());
