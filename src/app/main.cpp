@@ -5,12 +5,39 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/InputScript.h"
 #include "platform/render/WindowedApp.h"
+
+namespace {
+
+// One run of the game with what drives its input: an input script, the
+// autoplay bot, or nobody (a person at the window).
+struct Run {
+    std::optional<InputScript> script;
+    std::unique_ptr<Game> game;
+    std::optional<Autoplay> bot;
+
+    Run(const GameOptions& options, const std::filesystem::path& scriptFile, bool autoplay) {
+        // Read the script first: a broken one stops the run before the game starts.
+        if (!scriptFile.empty()) script = InputScript::Load(scriptFile);
+        game = std::make_unique<Game>(options);
+        game->Start();
+        if (autoplay) bot.emplace(*game);
+    }
+    /// One frame: this frame's input first, then the world.
+    void Frame(float dt) {
+        if (script) script->BeforeFrame(game->GetWorld(), dt);
+        if (bot) bot->BeforeFrame();
+        game->Step(dt);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Army Base"};
@@ -38,22 +65,12 @@ int main(int argc, char** argv) {
 
     if (!headless && platform::Window::DisplayAvailable()) {
         try {
-            std::optional<InputScript> script;
-            if (!inputScriptFile.empty()) script = InputScript::Load(inputScriptFile);
-            Game game(options);
-            game.Start();
-            std::optional<Autoplay> bot;
-            if (autoplay) bot.emplace(game);
+            Run run(options, inputScriptFile, autoplay);
             platform::WindowedOptions windowed;
             windowed.screenshot = screenshot;
             windowed.frames = *framesOption ? frames : 0;  // a window runs until the player quits
-            // A script plays along in a window too (staged screenshots, demos).
-            auto step = [&](float dt) {
-                if (script) script->BeforeFrame(game.GetWorld(), dt);
-                if (bot) bot->BeforeFrame();
-                game.Step(dt);
-            };
-            return platform::RunWindowed(game.GetWorld(), step, windowed);
+            // A script or the bot plays along in a window too (staged screenshots, demos).
+            return platform::RunWindowed(run.game->GetWorld(), [&run](float dt) { run.Frame(dt); }, windowed);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "armybase: error: %s\n", e.what());
             return 1;
@@ -65,20 +82,10 @@ int main(int argc, char** argv) {
     }
     if (!headless) std::fprintf(stderr, "armybase: no display found, running headless\n");
     try {
-        // Read the script first: a broken one stops the run before the game starts.
-        std::optional<InputScript> script;
-        if (!inputScriptFile.empty()) script = InputScript::Load(inputScriptFile);
-        Game game(options);
-        game.Start();
-        std::optional<Autoplay> bot;
-        if (autoplay) bot.emplace(game);
-        for (int i = 0; i < frames; ++i) {
-            if (script) script->BeforeFrame(game.GetWorld(), options.frameTime);
-            if (bot) bot->BeforeFrame();
-            game.Step();
-        }
-        std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames, game.GetWorld().GetTime().time,
-                    game.Scenes().ActiveSceneName().c_str());
+        Run run(options, inputScriptFile, autoplay);
+        for (int i = 0; i < frames; ++i) run.Frame(options.frameTime);
+        std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames,
+                    run.game->GetWorld().GetTime().time, run.game->Scenes().ActiveSceneName().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "armybase: error: %s\n", e.what());
         return 1;
