@@ -27,13 +27,6 @@ int FirstFitting(const StackPresenter& from, const StackPresenter& into) {
         if (into.CanAddToStack(data[i]->Layer())) return static_cast<int>(i);
     return -1;
 }
-
-// Whether `visitor` accepts the layer of some item of `stack`.
-bool AcceptsSome(const StackPresenter& visitor, const StackPresenter& stack) {
-    for (StackableObject* item : stack.Data())
-        if (visitor.CheckSameLayers(item->Layer())) return true;
-    return false;
-}
 }  // namespace
 
 StackableObject* FindFromBottom(const StackPresenter& stack, const StackableLayerMask& layers) {
@@ -41,6 +34,22 @@ StackableObject* FindFromBottom(const StackPresenter& stack, const StackableLaye
         if (layers.ContainsLayer(item->Layer())) return item;
     return nullptr;
 }
+
+namespace {
+// First item from the top of `stack` whose layer is in `layers`, or null.
+StackableObject* FindFromTop(const StackPresenter& stack, const StackableLayerMask& layers) {
+    const auto& data = stack.Data();
+    for (std::size_t i = data.size(); i-- > 0;)
+        if (layers.ContainsLayer(data[i]->Layer())) return data[i];
+    return nullptr;
+}
+
+// Whether `visitor` accepts the layer of some item of `stack` (a stack
+// accepts exactly the layers of its mask).
+bool AcceptsSome(const StackPresenter& visitor, const StackPresenter& stack) {
+    return FindFromBottom(stack, visitor.StackableTypes()) != nullptr;
+}
+}  // namespace
 
 // --- consumer -------------------------------------------------------------
 
@@ -189,15 +198,7 @@ bool ObjectTakingZone::CanInteract(StackPresenter* enteredStack) {
 
 void ObjectTakingZone::InteractAction(StackPresenter* enteredStack) {
     StackPresenter* self = _selfStack.Get();
-    StackableObject* item = nullptr;
-    if (self) {
-        const auto& data = self->Data();
-        for (std::size_t i = data.size(); i-- > 0;)
-            if (enteredStack->CheckSameLayers(data[i]->Layer())) {
-                item = data[i];
-                break;
-            }
-    }
+    StackableObject* item = self ? FindFromTop(*self, enteredStack->StackableTypes()) : nullptr;
     if (!item) throw platform::InvalidOperationError(kCantRemove);
     self->RemoveFromStack(item);
     enteredStack->CollectMoney();
@@ -224,13 +225,7 @@ bool ObjectAbsorptionZone::CanInteract(StackPresenter* enteredStack) {
 
 void ObjectAbsorptionZone::InteractAction(StackPresenter* enteredStack) {
     StackPresenter* self = _selfStack.Get();
-    StackableObject* item = nullptr;
-    if (self)
-        for (StackableObject* candidate : self->Data())
-            if (enteredStack->CheckSameLayers(candidate->Layer())) {
-                item = candidate;
-                break;
-            }
+    StackableObject* item = self ? FindFromBottom(*self, enteredStack->StackableTypes()) : nullptr;
     if (!item) throw platform::InvalidOperationError(kCantRemove);
     InTrigger = false;
     self->RemoveFromStack(item);

@@ -103,6 +103,7 @@ private:
     friend class Component;
     void Attach(std::unique_ptr<Component> c, HookMask hooks, const char* typeName);
     void ChangeParent(Transform* parent, bool worldPositionStays);
+    template <class F> void SendPhysicsHook(HookMask hook, const char* name, F&& call);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;

@@ -84,33 +84,25 @@ void GameObject::ChangeParent(Transform* parent, bool worldPositionStays) {
 // Physics callbacks go to every woken component with the hook, enabled or not:
 // disabling a component does not take its object out of the physics world
 // (a trigger volume keeps its visitor list while its component is off).
-void GameObject::SendTriggerEnter(Collider& other) {
+template <class F>
+void GameObject::SendPhysicsHook(HookMask hook, const char* name, F&& call) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if ((c->hooks_ & kHookTriggerEnter) && c->awoken_)
-            world_->Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+        if ((c->hooks_ & hook) && c->awoken_) world_->Guard(c, name, [&] { call(c); });
     }
+}
+
+void GameObject::SendTriggerEnter(Collider& other) {
+    SendPhysicsHook(kHookTriggerEnter, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(other); });
 }
 void GameObject::SendTriggerStay(Collider& other) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if ((c->hooks_ & kHookTriggerStay) && c->awoken_)
-            world_->Guard(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
-    }
+    SendPhysicsHook(kHookTriggerStay, "OnTriggerStay", [&](Component* c) { c->OnTriggerStay(other); });
 }
 void GameObject::SendTriggerExit(Collider& other) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if ((c->hooks_ & kHookTriggerExit) && c->awoken_)
-            world_->Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
-    }
+    SendPhysicsHook(kHookTriggerExit, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(other); });
 }
 void GameObject::SendCollisionEnter(const Collision& collision) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if ((c->hooks_ & kHookCollisionEnter) && c->awoken_)
-            world_->Guard(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
-    }
+    SendPhysicsHook(kHookCollisionEnter, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(collision); });
 }
 
 // ===== Component ===========================================================
