@@ -29,8 +29,13 @@ fs::path RoadAssets() {
     for (auto [link, target] : {std::pair{"scenes", source / "tests/stacks/road/scenes"},
                                 std::pair{"templates", source / "assets/templates"},
                                 std::pair{"materials", source / "assets/materials"}}) {
-        fs::remove(root / link);
-        fs::create_directory_symlink(target, root / link);
+        // CTest runs the cases as parallel processes: a link another one made
+        // already is kept, never removed from under it.
+        std::error_code ignored;
+        if (fs::read_symlink(root / link, ignored) != target) {
+            fs::remove(root / link, ignored);
+            fs::create_directory_symlink(target, root / link, ignored);
+        }
     }
     return root;
 }
