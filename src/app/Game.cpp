@@ -16,15 +16,8 @@
 #include "platform/ui/Register.h"
 #include "stacks/Register.h"
 #include "units/Register.h"
-// The soldiers' weapons and the battle join once those folders exist.
-#if __has_include("weapons/Register.h")
 #include "weapons/Register.h"
-#define ARMYBASE_HAS_WEAPONS 1
-#endif
-#if __has_include("battle/Register.h")
 #include "battle/Register.h"
-#define ARMYBASE_HAS_BATTLE 1
-#endif
 
 // The platform services a level needs.
 #include "platform/camera/Camera.h"
@@ -47,12 +40,8 @@ void Game::RegisterAllTypes() {
     RegisterStacksComponents();
     RegisterEconomyComponents();
     RegisterUnitsComponents();
-#ifdef ARMYBASE_HAS_WEAPONS
     RegisterWeaponsComponents();
-#endif
-#ifdef ARMYBASE_HAS_BATTLE
     RegisterBattleComponents();
-#endif
     RegisterFlowComponents();
 }
 
