@@ -25,11 +25,20 @@ public:
 
     // --- local placement -------------------------------------------------
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        MarkWorldDirty();
+    }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
     /// Degrees, Z then X then Y.
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -53,8 +62,10 @@ public:
     void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorld() const;
-    glm::mat4 WorldToLocal() const;
+    /// Cached: recomputed through the parent chain only after this transform
+    /// or an ancestor changed.
+    const glm::mat4& LocalToWorld() const;
+    const glm::mat4& WorldToLocal() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
@@ -80,6 +91,11 @@ private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();
+    /// Marks the cached world placement of this transform and every
+    /// descendant stale. Invariant: a dirty transform has only dirty
+    /// descendants, so the walk stops at the first one already dirty.
+    void MarkWorldDirty();
+    void RefreshWorld() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -87,6 +103,14 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+
+    // World placement cache (see RefreshWorld).
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossyScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace platform

@@ -68,12 +68,13 @@ void GameObject::ChangeParent(Transform* parent, bool worldPositionStays) {
     } else {
         world_->roots_.push_back(this);
     }
+    transform_.MarkWorldDirty();
     if (worldPositionStays) {
         transform_.SetPosition(pos);
         transform_.SetRotation(rot);
         const glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
-        transform_.localScale_ = glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                                           ps.z != 0 ? scale.z / ps.z : scale.z);
+        transform_.SetLocalScale(glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                                           ps.z != 0 ? scale.z / ps.z : scale.z));
     }
     const bool now = ActiveInHierarchy();
     if (pendingBirth_ || was == now) return;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/runtime/Random.h"
@@ -102,6 +105,71 @@ TEST(Transform, EulerAnglesRoundTrip) {
     }
     ExpectNear(Transform::FromEuler({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
 }
+
+// World placements are cached; every kind of change above a cached leaf must
+// reach it. The reference is the product of the local matrices, computed anew.
+struct CacheCase {
+    const char* name;
+    void (*change)(Transform& root, Transform& mid, Transform& leaf, Transform& other);
+};
+
+class TransformCache : public ::testing::TestWithParam<CacheCase> {};
+
+TEST_P(TransformCache, ChangesAboveACachedLeafReachIt) {
+    World world;
+    Transform& root = *world.CreateObject("Root")->GetTransform();
+    Transform& mid = *world.CreateObject("Mid", &root)->GetTransform();
+    Transform& leaf = *world.CreateObject("Leaf", &mid)->GetTransform();
+    Transform& other = *world.CreateObject("Other")->GetTransform();
+    root.SetPosition({1, 0, 0});
+    mid.SetLocalPosition({0, 0, 2});
+    mid.SetLocalEulerAngles({0, 30, 0});
+    leaf.SetLocalPosition({0, 1, 1});
+    other.SetPosition({-4, 2, 0});
+    other.SetLocalScale({3, 3, 3});
+    (void)leaf.Position();  // fills the caches of the whole chain
+    (void)leaf.Rotation();
+
+    GetParam().change(root, mid, leaf, other);
+
+    glm::mat4 expected(1.0f);
+    std::vector<const Transform*> chain;
+    for (const Transform* t = &leaf; t; t = t->Parent()) chain.insert(chain.begin(), t);
+    glm::quat rotation(1, 0, 0, 0);
+    for (const Transform* t : chain) {
+        expected *= t->LocalMatrix();
+        rotation = rotation * t->LocalRotation();
+    }
+    ExpectNear(leaf.Position(), glm::vec3(expected[3]));
+    ExpectNear(leaf.Forward(), glm::normalize(rotation) * glm::vec3(0, 0, 1));
+    ExpectNear(leaf.InverseTransformPoint(glm::vec3(expected[3])), {0, 0, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transform, TransformCache,
+    ::testing::Values(
+        CacheCase{"RootMoves", [](Transform& r, Transform&, Transform&, Transform&) { r.SetPosition({5, 1, 2}); }},
+        CacheCase{"RootTurns", [](Transform& r, Transform&, Transform&, Transform&) { r.SetEulerAngles({0, 90, 0}); }},
+        CacheCase{"RootScales", [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalScale({2, 1, 2}); }},
+        CacheCase{"MiddleLooksAt",
+                  [](Transform&, Transform& m, Transform&, Transform&) { m.LookAt({10, 0, -3}); }},
+        CacheCase{"MiddleMovesTwice",
+                  [](Transform&, Transform& m, Transform& l, Transform&) {
+                      m.SetLocalPosition({1, 1, 1});
+                      (void)l.Position();
+                      m.SetLocalPosition({-2, 0, 3});
+                  }},
+        CacheCase{"MiddleReparentedKeepingTheWorld",
+                  [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, true); }},
+        CacheCase{"MiddleReparentedKeepingTheLocal",
+                  [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, false); }},
+        CacheCase{"LeafDetached", [](Transform&, Transform&, Transform& l, Transform&) { l.SetParent(nullptr); }},
+        CacheCase{"NewParentMovesAfterReparent",
+                  [](Transform&, Transform& m, Transform&, Transform& o) {
+                      m.SetParent(&o, false);
+                      o.SetPosition({0, 9, 0});
+                  }}),
+    [](const ::testing::TestParamInfo<CacheCase>& p) { return std::string(p.param.name); });
 
 TEST(Random, RangesFollowTheirEndRules) {
     Random::Seed(7);
