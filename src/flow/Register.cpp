@@ -1,5 +1,6 @@
 #include "flow/Register.h"
 
+#include "flow/ArrowPointer.h"
 #include "flow/BodyMovement.h"
 #include "flow/Boot.h"
 #include "flow/Effects.h"
@@ -23,4 +24,6 @@ void RegisterFlowComponents() {
     registry.Register<TestShowTrigger>("TestShowTrigger");
     registry.Register<Scaler>("Scaler");
     registry.Register<LookToCamera>("LookToCamera");
+    // The first level's lessons.
+    registry.Register<ArrowPointer>("ArrowPointer");
 }

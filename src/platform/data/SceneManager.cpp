@@ -85,10 +85,24 @@ void SceneManager::LoadSceneNow(const std::string& name) {
     Build(name);
 }
 
+// A scene that asks for another while it wakes (a tutorial level already
+// completed) is replaced at once: none of its Start hooks runs, its navmesh is
+// not baked and nobody hears that it loaded. A chain of such scenes longer
+// than the scene list is a cycle; the last one then stays.
 void SceneManager::Build(const std::string& name) {
     activeName_ = name;
     activeIndex_ = BuildIndexOf(name);
     LoadSceneFile(world_, assets_, ScenePath(name));
+    if (world_.SceneChangePending()) {
+        if (forwardDepth_ < static_cast<int>(list_.size())) {
+            ++forwardDepth_;
+            world_.RunPendingSceneChange();
+            --forwardDepth_;
+            return;
+        }
+        Log().error("scene '{}' forwards to another while loading, in a cycle; it stays", name);
+        world_.CancelSceneChange();
+    }
     world_.NotifySceneLoaded();
     SceneLoaded.Raise(activeName_, activeIndex_);
 }

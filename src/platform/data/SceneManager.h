@@ -12,7 +12,8 @@
 // A good one replaces the current scene at the end of the frame: every
 // object is destroyed, the new scene is built in a load batch (all Awake and
 // OnEnable before any Start), then `World::NotifySceneLoaded` runs and
-// `SceneLoaded` is raised. Asking twice in one frame loads the last one asked.
+// `SceneLoaded` is raised. A scene that asks for another load while it wakes
+// is replaced right away, before any of its Start hooks runs. Asking twice in one frame loads the last one asked.
 // The active scene's name and index change when the new scene is built, so
 // its components see them from Awake on.
 #include <string>
@@ -76,6 +77,7 @@ private:
     std::unordered_set<std::string> checked_;  // scene files known to load
     std::string activeName_;
     int activeIndex_ = -1;
+    int forwardDepth_ = 0;  // scenes replaced while waking, in the build running now
 };
 
 }  // namespace platform

@@ -469,6 +469,15 @@ void World::RemoveSystem(System* system) {
 
 void World::RequestSceneChange(std::function<void(World&)> load) { pendingScene_ = std::move(load); }
 
+void World::RunPendingSceneChange() {
+    if (!pendingScene_) return;
+    auto load = std::move(pendingScene_);
+    pendingScene_ = nullptr;
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->SceneUnloading();
+    DestroyAll();
+    load(*this);
+}
+
 void World::NotifySceneLoaded() {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->SceneLoaded();
 }
@@ -538,13 +547,7 @@ void World::Step(float frameTime) {
     ProcessDestroyQueue();
     Compact();
 
-    if (pendingScene_) {
-        auto load = std::move(pendingScene_);
-        pendingScene_ = nullptr;
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->SceneUnloading();
-        DestroyAll();
-        load(*this);
-    }
+    RunPendingSceneChange();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameEnd();
 }
 

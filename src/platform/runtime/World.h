@@ -115,6 +115,11 @@ public:
     /// every object is destroyed, then `load` builds the next scene.
     void RequestSceneChange(std::function<void(World&)> load);
     bool SceneChangePending() const { return static_cast<bool>(pendingScene_); }
+    /// Replaces the scene now with the one asked for (no-op when none is):
+    /// the end-of-frame step, and scene loaders whose scene forwards to
+    /// another while it wakes, before any of its Start hooks runs.
+    void RunPendingSceneChange();
+    void CancelSceneChange() { pendingScene_ = nullptr; }
     /// Called by scene loaders when a scene's objects exist and are awake.
     void NotifySceneLoaded();
 

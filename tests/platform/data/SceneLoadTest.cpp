@@ -125,6 +125,54 @@ TEST_F(DataTest, SceneChangeReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(Recording::Log(), (std::vector<std::string>{"New.Start", "New.Update", "New.LateUpdate"}));
 }
 
+/// Forwards to the next scene of the list from Awake, like a tutorial level
+/// that was already completed.
+class Forwarder : public platform::Component {
+public:
+    void Awake() override {
+        auto* scenes = GetWorld().Get<platform::SceneManager>();
+        scenes->LoadScene(scenes->ActiveSceneIndex() + 1 < scenes->SceneCount() ? scenes->ActiveSceneIndex() + 1 : 0);
+    }
+};
+
+// A scene that forwards while it wakes is gone before any Start of it runs,
+// and nobody hears that it loaded (no level start, no navmesh bake). Two
+// forwarding scenes in a row chain; an all-forwarding list is a cycle that
+// stops at one scene instead of loading for ever.
+TEST_F(DataTest, SceneForwardingWhileItWakesIsReplacedBeforeAnyStart) {
+    platform::ComponentRegistry::Global().Register<Forwarder>("Forwarder");
+    const std::string forwarding = R"({"objects": [{"name": "Skipped", "components": [
+      {"type": "Recording"}, {"type": "Forwarder"}]}]})";
+    Write("scenes/Boot.json", R"({"objects": []})");
+    Write("scenes/Tutorial.json", forwarding);
+    Write("scenes/Also.json", forwarding);
+    Write("scenes/Next.json", R"({"objects": [{"name": "Played", "components": [{"type": "Recording"}]}]})");
+    auto& scenes = Scenes({"Boot", "Tutorial", "Also", "Next"});
+    std::vector<std::string> loaded;
+    scenes.SceneLoaded.Add(this, [&](const std::string& name, int) { loaded.push_back(name); });
+
+    scenes.LoadSceneNow("Tutorial");
+    EXPECT_EQ(scenes.ActiveSceneName(), "Next");
+    EXPECT_EQ(loaded, std::vector<std::string>{"Next"});
+    World().Step(kFrame);
+    for (const auto& line : Recording::Log()) EXPECT_NE(line, "Skipped.Start");
+    EXPECT_EQ(Find("Skipped"), nullptr);
+    EXPECT_NE(Find("Played"), nullptr);
+    EXPECT_FALSE(World().SceneChangePending());
+}
+
+TEST_F(DataTest, ScenesThatAllForwardStopAtOne) {
+    platform::ComponentRegistry::Global().Register<Forwarder>("Forwarder");
+    const std::string forwarding = R"({"objects": [{"name": "F", "components": [{"type": "Forwarder"}]}]})";
+    Write("scenes/A.json", forwarding);
+    Write("scenes/B.json", forwarding);
+    auto& scenes = Scenes({"A", "B"});
+    scenes.LoadSceneNow("A");
+    EXPECT_FALSE(World().SceneChangePending());
+    World().Step(kFrame);
+    EXPECT_NE(Find("F"), nullptr);
+}
+
 TEST_F(DataTest, LastSceneAskedInAFrameIsTheOneLoaded) {
     Write("scenes/A.json", R"({"objects": [{"name": "InA"}]})");
     Write("scenes/B.json", R"({"objects": [{"name": "InB"}]})");
