@@ -1,10 +1,17 @@
 #include "units/Register.h"
 
 #include "platform/runtime/ComponentRegistry.h"
+#include "units/Ally.h"
+#include "units/Ammunition.h"
 #include "units/BotMovement.h"
 #include "units/DeathTimerView.h"
+#include "units/Enemy.h"
+#include "units/FriendlyBot.h"
 #include "units/HealingZone.h"
 #include "units/Health.h"
+#include "units/State.h"
+#include "units/StateMachine.h"
+#include "units/Transition.h"
 
 void RegisterUnitsComponents() {
     auto& r = platform::ComponentRegistry::Global();
@@ -12,4 +19,11 @@ void RegisterUnitsComponents() {
     r.Register<Health>("Health");
     r.Register<Velmor::IdleGame::HealingZone>("HealingZone");
     r.Register<Velmor::IdleGame::DeathTimerView>("DeathTimerView");
+    r.Register<Ammunition>("Ammunition");
+    r.Register<Velmor::IdleGame::Enemy>("Enemy");
+    r.Register<Velmor::IdleGame::FriendlyBot>("FriendlyBot");
+    r.Register<Ally>("Ally");
+    r.Register<StateMachine>("StateMachine");
+    r.Register<State>("State");
+    r.Register<Transition>("Transition");
 }

@@ -9,7 +9,7 @@
 
 #include "ItemFlowScene.h"
 #include "stacks/StackInteractableZone.h"
-#include "units/Bot.h"
+#include "units/Ally.h"
 
 using namespace itemflow_testing;
 using Velmor::IdleGame::StackInteractableZone;
@@ -94,7 +94,7 @@ TEST_F(ZoneBaseTest, DontStartCoroutineActsOncePerVisit) {
 TEST_F(ZoneBaseTest, OnlyForPlayerIgnoresSoldiersAndStillServesThePlayer) {
     MakeZone(R"({"_interactionTime": 0.5, "_onlyForPlayer": true})");
     auto* soldier = s.Carrier("Soldier", 10, {kAmmo});
-    soldier->GetGameObject()->AddComponent<Bot>();
+    soldier->GetGameObject()->AddComponent<Ally>();
     player = s.Carrier("Player", 10, {kAmmo});
     s.Wake();
     timer.Watch(zone->Timer());

@@ -1,0 +1,68 @@
+#include "units/FriendlyBot.h"
+
+#include "platform/runtime/GameObject.h"
+#include "stacks/StackPresenter.h"
+#include "units/DeathTimerView.h"
+#include "units/Health.h"
+
+namespace Velmor::IdleGame {
+
+void FriendlyBot::Reflect(platform::FieldVisitor& v) {
+    Bot::Reflect(v);
+    platform::Field(v, "_deathTimerView", _deathTimerView);
+}
+
+void FriendlyBot::Awake() {
+    Bot::Awake();
+    _stackPresenter = GetComponent<Velmor::IdleGame::StackPresenter>();
+}
+
+void FriendlyBot::OnEnable() {
+    Bot::OnEnable();
+    if (auto* stack = _stackPresenter.Get()) stack->ItemCollected.Add<&FriendlyBot::OnItemCollected>(this);
+    if (::Health* health = Health()) health->HealthReseted.Add<&FriendlyBot::OnHealthReseted>(this);
+}
+
+void FriendlyBot::OnDisable() {
+    Bot::OnDisable();
+    if (auto* stack = _stackPresenter.Get()) stack->ItemCollected.Remove<&FriendlyBot::OnItemCollected>(this);
+    if (::Health* health = Health()) health->HealthReseted.Remove<&FriendlyBot::OnHealthReseted>(this);
+}
+
+void FriendlyBot::Init(::ReloadQueue* reloadQueue) {
+    (void)reloadQueue;
+    if (::Health* health = Health()) health->BecomeInvulnerable();
+}
+
+void FriendlyBot::OnDied() {
+    _isDying = true;
+    BotShooted(this);
+    PreDied.Raise(this);
+}
+
+void FriendlyBot::DieNow() {
+    if (!_isDying) return;
+    _isDying = false;
+    Died.Raise(this);
+    DropTargetPosition();
+    LeaveReloadQueue();
+    if (auto* view = _deathTimerView.Get()) view->Hide();
+}
+
+void FriendlyBot::OnAmmoOuted() {
+    if (::Health* health = Health()) health->BecomeInvulnerable();
+    Reloading.Raise(this);
+    Bot::OnReloading();
+    DropTarget();
+}
+
+void FriendlyBot::OnHealthReseted() {
+    _isDying = false;
+    Healed.Raise();
+}
+
+void FriendlyBot::LeaveReloadQueue() { _reloadQueue.Reset(); }
+
+Velmor::IdleGame::DeathTimerView* FriendlyBot::DeathTimerView() const { return _deathTimerView.Get(); }
+
+}  // namespace Velmor::IdleGame
