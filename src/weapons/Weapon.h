@@ -1,0 +1,112 @@
+#pragma once
+// A soldier's weapon: fires on its own countdown at the soldier's current
+// target while the weapon is enabled (the shooting state switches it on and
+// off), one projectile per shot, until the magazine runs out.
+//
+// Shot cycle:
+//   - enabling listens to the soldier's TargetChoosed and starts a 1 s
+//     countdown; a friendly soldier's weapon on one of the first scenes of the
+//     scene list doubles its damage at every enabling (see DoubleDamageOnFirstScenes)
+//   - each frame of an enabled weapon ticks the countdown
+//   - a chosen target restarts it with a fresh random pause
+//   - at its end: with rounds left the variant's Shoot runs, else AmmoOuted is
+//     raised and the countdown stays stopped
+//   - disabling detaches both handlers; the countdown keeps its value
+// A shot with no live target does nothing and starts no countdown, so the
+// weapon stays quiet until the next target or the next enabling.
+#include "model/Timer.h"
+#include "platform/base/Event.h"
+#include "platform/runtime/Asset.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Object.h"
+#include "units/UnitTypes.h"
+
+class Ammunition;
+class Bot;
+class Bullet;
+
+namespace platform {
+class ParticleEffect;
+class Template;
+class Transform;
+}  // namespace platform
+
+class Weapon : public platform::Component {
+public:
+    /// A shot was due and the magazine was empty.
+    platform::Event<> AmmoOuted;
+
+    void Reflect(platform::FieldVisitor& v) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    /// Refills the magazine.
+    void ReloadWeapon();
+    /// seconds the enemy's reload state waits; the weapon itself does not use it
+    float ReloadTime() const { return _reloadTime; }
+    /// Uniform in [_minTimeBetweenShoot, _maxTimeBetweenShoot], drawn on every read.
+    float RandomTimeBetweenShoot() const;
+
+    /// Damage each projectile is given (after any doubling).
+    float GetDamage() const { return Damage; }
+    AmmoType GetType() const { return Type; }
+    const Velmor::IdleGame::Model::ITimer& ShotTimer() const { return Timer; }
+    ::Bot* GetBot() const { return Bot.Get(); }
+
+    /// Scenes at these build indices double a friendly weapon's damage at
+    /// every enabling. Scenes outside the scene list (index −1: the sandbox,
+    /// test ranges) do not.
+    static bool IsFirstScene(int buildIndex) { return buildIndex == 0 || buildIndex == 1; }
+
+protected:
+    virtual void Shoot() = 0;
+
+    /// The soldier's live target, or null.
+    ::Bot* LiveTarget() const;
+    /// Turns the soldier to face `point`, level (it never tilts).
+    void FaceLevel(const glm::vec3& point) const;
+    /// Copies the projectile template at `position`, unrotated; gives it this
+    /// weapon's damage, side and shooter. Throws DataError when `Bullet` is
+    /// not set or its root carries no Bullet.
+    ::Bullet& CreateProjectile(const glm::vec3& position) const;
+    /// The muzzle (the weapon's own transform when ShootPoint is not set).
+    platform::Transform& Muzzle() const;
+    void PlayMuzzleFlare() const;
+    /// The rifle's and the submachine gun's shot: a projectile from the muzzle
+    /// flying level at the target, one round spent, the next pause started.
+    void ShootStraight();
+    ::Ammunition& Magazine() const;
+
+    float _minTimeBetweenShoot = 1.0f;  ///< seconds, ≥ 0
+    float _maxTimeBetweenShoot = 1.0f;  ///< seconds, ≥ _minTimeBetweenShoot
+    float _reloadTime = 1.0f;           ///< seconds
+    platform::Ref<::Bot> Bot;                     ///< the soldier that carries the weapon
+    platform::Ref<::Ammunition> Ammunition;      ///< its magazine; the soldier's own when not set
+    platform::Ref<platform::Transform> ShootPoint;  ///< the muzzle
+    platform::Ref<platform::ParticleEffect> Impact;       ///< not used by the shooting logic
+    platform::Ref<platform::ParticleEffect> MuzzleFlare;  ///< played at each shot
+    platform::AssetRef<platform::Template> Bullet;        ///< projectile template
+    float Damage = 0.0f;                 ///< hit points per projectile
+    AmmoType Type = AmmoType::Enemy;     ///< side of the projectiles
+    Velmor::IdleGame::Model::Timer Timer;
+
+private:
+    void OnTargetChoosed();
+    void OnTimeOver();
+    void DoubleDamageOnFirstScenes();
+    bool CheckAmmo() const;
+};
+
+/// The rifleman's weapon: a level shot of a small-calibre bullet at the target.
+class RifleM1 : public Weapon {
+protected:
+    void Shoot() override;
+};
+
+/// The submachine gunner's weapon: as the rifle, with its own pauses and bullets.
+class ThompsonSubmachineGun : public Weapon {
+protected:
+    void Shoot() override;
+};
