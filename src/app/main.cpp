@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
             return platform::RunWindowed(run.game->GetWorld(), [&run](float dt) { run.Frame(dt); }, windowed);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "armybase: error: %s\n", e.what());
+            // Someone who started the game from a desktop sees no console;
+            // runs that stop by themselves (--frames, --screenshot) must not wait.
+            if (screenshot.empty() && !*framesOption) platform::ShowErrorMessage("Army Base cannot start", e.what());
             return 1;
         }
     }

@@ -34,7 +34,7 @@ void BuyZonePresenter::Subscribe() {
     }
     if (_buyZone) {
         _buyZone->Unlocked.Add<&BuyZonePresenter::OnBuyZoneUnlocked>(this);
-        _buyZone->CostUpdated.Add<&BuyZonePresenter::UpdateCost>(this);
+        _buyZone->CostUpdated.Add<&BuyZonePresenter::OnCostUpdated>(this);
     }
 }
 
@@ -45,7 +45,7 @@ void BuyZonePresenter::Unsubscribe() {
     }
     if (_buyZone) {
         _buyZone->Unlocked.Remove<&BuyZonePresenter::OnBuyZoneUnlocked>(this);
-        _buyZone->CostUpdated.Remove<&BuyZonePresenter::UpdateCost>(this);
+        _buyZone->CostUpdated.Remove<&BuyZonePresenter::OnCostUpdated>(this);
     }
 }
 
@@ -56,6 +56,10 @@ void BuyZonePresenter::OnEnable() {
 
 void BuyZonePresenter::OnDisable() {
     Unsubscribe();
+    // A quit or a scene change keeps what was paid (the wallet saves as it
+    // goes disabled too). A zone that never loaded, or whose stored price was
+    // unreadable and stays unpaid, leaves the stored value alone.
+    if (_buyZone && _saveOnDisable) _buyZone->Save();
     OnDisabled();
 }
 
@@ -65,10 +69,17 @@ void BuyZonePresenter::LoadAndShow() {
     if (!_buyZone) return;
     try {
         _buyZone->Load();
+        _saveOnDisable = true;
     } catch (const platform::SavedJsonError& e) {
         // Unreadable saved progress must not disable the zone: it starts at
-        // its full price and is rewritten when the player next leaves it.
-        platform::Log().warn("saved price of zone '{}' unreadable, starting at full price: {}", GUID(), e.what());
+        // its full price. The stored value stays until the player pays into
+        // the zone, and a copy of it stays for good.
+        _saveOnDisable = false;
+        const std::string copy = _buyZone->KeepUnreadable();
+        platform::Log().warn(
+            "saved price of zone '{}' is unreadable ({}); the zone starts at its full price. The stored value stays "
+            "as it is until the zone is paid into and is kept under '{}'",
+            GUID(), e.what(), copy);
     }
     UpdateCost();
     OnBuyZoneLoaded(*_buyZone);
@@ -111,6 +122,15 @@ void BuyZonePresenter::OnPlayerTriggerExit(SoftCurrencyHolder*) {
     StopRoutine(_tryBuy);
     if (_buyZone) _buyZone->Save();
     OnExit();
+}
+
+// Every payment is saved in the frame it is made, as the wallet saves the
+// spend: both reach the disk in that frame's one commit, so a quit or a kill
+// at any moment never loses money between the wallet and the zone.
+void BuyZonePresenter::OnCostUpdated() {
+    UpdateCost();
+    _saveOnDisable = true;
+    if (_buyZone) _buyZone->Save();
 }
 
 void BuyZonePresenter::UpdateCost() {

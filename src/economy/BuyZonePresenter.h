@@ -2,8 +2,10 @@
 // Pay-to-unlock zones. The player stands in the zone for `_activateDelay`,
 // then money flows from the wallet frame by frame until the remaining price
 // is 0; the zone then unlocks what it guards and hides itself. The remaining
-// price is saved under the zone's guid, so half-paid zones keep their price
-// and paid zones unlock again when the level loads.
+// price is saved under the zone's guid at every payment (in the same frame as
+// the wallet's spend) and when the zone is disabled, so half-paid zones keep
+// their price whenever the game stops, and paid zones unlock again when the
+// level loads.
 #include <memory>
 
 #include "economy/GUIDComponent.h"
@@ -58,6 +60,7 @@ private:
     void OnPlayerTriggerEnter(SoftCurrencyHolder* moneyHolder);
     void OnPlayerTriggerExit(SoftCurrencyHolder* moneyHolder);
     void OnBuyZoneUnlocked(bool onLoad);
+    void OnCostUpdated();
     void UpdateCost();
     platform::Routine TryBuy(platform::Ref<SoftCurrencyHolder> moneyHolder);
     void Subscribe();
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<Model::BuyZone> _buyZone;
     platform::RoutineHandle _tryBuy;
     Model::Timer _timer;
+    bool _saveOnDisable = false;  ///< loaded (or paid into since), so the model is the zone's true state
 };
 
 /// A zone paid with money at 1.5 times its price per second, in whole units.

@@ -9,12 +9,19 @@ namespace Velmor::IdleGame {
 
 void CurrencyHolder::OnEnable() {
     _currency = InitCurrency();
+    _keepStored = false;
     try {
         _currency->Load();
     } catch (const platform::SavedJsonError& e) {
-        // A damaged saved balance must not cost the player the wallet: keep
-        // playing from 0 and overwrite it at the next change.
-        platform::Log().warn("saved balance of '{}' unreadable, starting at 0: {}", GetGameObject()->Path(), e.what());
+        // A damaged saved balance must not cost the player the wallet, nor
+        // be lost itself: play on from 0, leave the stored value alone until
+        // the balance really changes, and keep a copy that no save touches.
+        _keepStored = true;
+        const std::string copy = _currency->KeepUnreadable();
+        platform::Log().warn(
+            "saved balance under '{}' is unreadable ({}); the wallet of '{}' starts at 0. The stored value stays "
+            "as it is until the balance changes and is kept under '{}'",
+            _currency->Guid(), e.what(), GetGameObject()->Path(), copy);
     }
     _currency->Changed.Add<&CurrencyHolder::OnChanged>(this);
 }
@@ -22,7 +29,8 @@ void CurrencyHolder::OnEnable() {
 void CurrencyHolder::OnDisable() {
     if (!_currency) return;
     _currency->Changed.Remove<&CurrencyHolder::OnChanged>(this);
-    _currency->Save();
+    // An unreadable balance the player never changed stays as it was stored.
+    if (!_keepStored) _currency->Save();
 }
 
 void CurrencyHolder::Add(int value) {
@@ -34,6 +42,7 @@ void CurrencyHolder::Spend(int value) {
 }
 
 void CurrencyHolder::OnChanged() {
+    _keepStored = false;
     BalanceChanged.Raise(_currency->Value());
     _currency->Save();
 }

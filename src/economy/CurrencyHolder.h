@@ -36,6 +36,7 @@ private:
 
     std::unique_ptr<Model::Currency> _currency;
     bool _canWork = true;
+    bool _keepStored = false;  ///< the stored balance was unreadable and nothing changed since
 };
 
 /// The player's wallet, saved under "SoftCurrency".

@@ -4,6 +4,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/data/SceneManager.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
 
 namespace {
@@ -24,8 +25,23 @@ platform::SceneManager& Scenes(platform::World& world) {
 
 std::string LevelLoader::GetLastLoadedLevelName() const {
     platform::ISettingsStore& store = Store();
-    if (!store.HasKey(LastLoadedLevelNameKey)) return Levels().FirstLevel();
-    return store.GetString(LastLoadedLevelNameKey);
+    const Levels levels;
+    if (!store.HasKey(LastLoadedLevelNameKey)) return levels.FirstLevel();
+    // A stored value that names no level (an outside edit, a renamed level)
+    // would leave the player in the empty start-up scene for good: start the
+    // first level instead and say so. The key itself is left as it is.
+    if (store.HoldsInt(LastLoadedLevelNameKey)) {
+        platform::Log().warn("stored level under '{}' is the integer {}, not a level name; starting {}",
+                             LastLoadedLevelNameKey, store.GetInt(LastLoadedLevelNameKey), levels.FirstLevel());
+        return levels.FirstLevel();
+    }
+    std::string name = store.GetString(LastLoadedLevelNameKey);
+    if (!levels.Contains(name)) {
+        platform::Log().warn("stored level '{}' under '{}' is not a level; starting {}", name, LastLoadedLevelNameKey,
+                             levels.FirstLevel());
+        return levels.FirstLevel();
+    }
+    return name;
 }
 
 void LevelLoader::SetLastLoadedLevelName(const std::string& name) { Store().SetString(LastLoadedLevelNameKey, name); }

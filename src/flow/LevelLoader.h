@@ -1,7 +1,8 @@
 #pragma once
 // Loads the level the player last reached, and moves on to the next one.
 // The level to open is kept in the settings store under
-// "LastLoadedLevelNameKey"; when absent the first level is opened.
+// "LastLoadedLevelNameKey"; when absent, or when it names no level (a
+// warning is logged), the first level is opened.
 #include <string>
 
 #include "platform/runtime/Component.h"

@@ -15,6 +15,8 @@ public:
     /// Names compare exactly (case-sensitive). Throws InvalidOperationError
     /// when the name is not a level.
     std::string FindNextLevel(const std::string& currentLevelName) const;
+    /// Whether `name` is one of the levels (exact, case-sensitive).
+    bool Contains(const std::string& name) const;
 
 private:
     const std::vector<std::string> _levels;

@@ -8,8 +8,10 @@
 //
 // `Load` of a missing key does nothing (a fresh install keeps the constructed
 // state). Text that does not read as a T throws `platform::SavedJsonError`
-// before `OnLoad`, so the object keeps its state; the caller decides whether
-// to go on with it. Writing the store to disk is the store's business.
+// before `OnLoad` (so does an integer stored under the key), so the object
+// keeps its state; the caller decides whether to go on with it, and can keep
+// the unreadable value beside it with `KeepUnreadable`. Writing the store to
+// disk is the store's business.
 #include <memory>
 #include <string>
 
@@ -37,10 +39,34 @@ public:
     void Load() {
         platform::ISettingsStore& store = Store();
         if (!store.HasKey(_guid)) return;
+        if (store.HoldsInt(_guid))
+            throw platform::SavedJsonError("'" + _guid + "' holds the integer " + std::to_string(store.GetInt(_guid)) +
+                                           ", not saved JSON text");
         const std::string text = store.GetString(_guid);
         std::unique_ptr<T> loaded = CreateForLoad();
         platform::FromSavedJson(text, *loaded);
         OnLoad(*loaded);
+    }
+
+    /// Copies the value stored under the key, as it is, to `<key>.unreadable`
+    /// (`<key>.unreadable-2`, -3 ... when that key holds something else), so
+    /// that a value Load could not read outlives the next Save. Returns the
+    /// key of the copy; empty when nothing is stored.
+    std::string KeepUnreadable() {
+        platform::ISettingsStore& store = Store();
+        if (!store.HasKey(_guid)) return {};
+        const bool isInt = store.HoldsInt(_guid);
+        for (int n = 1;; ++n) {
+            std::string copy = _guid + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : std::string());
+            const bool same = store.HasKey(copy) && store.HoldsInt(copy) == isInt &&
+                              (isInt ? store.GetInt(copy) == store.GetInt(_guid)
+                                     : store.GetString(copy) == store.GetString(_guid));
+            if (same) return copy;
+            if (store.HasKey(copy)) continue;
+            if (isInt) store.SetInt(copy, store.GetInt(_guid));
+            else store.SetString(copy, store.GetString(_guid));
+            return copy;
+        }
     }
 
     /// The settings-store key.

@@ -2,6 +2,9 @@
 // A pile: rows along x of `_size.x` items, `_size.z` rows along z make a
 // layer, layers go up without limit (`_size.y` is not used). Slot i is at
 // (i mod sx, i div (sx·sz), (i div sx) mod sz) × `_distanceBetweenObjects`.
+// A layer of more than 2147483647 items is a load error naming the field.
+#include <cstdint>
+
 #include "stacks/StackView.h"
 
 namespace Velmor::IdleGame {
@@ -33,6 +36,9 @@ protected:
     void Sort(const std::vector<Model::StackableObject*>& unsortedTransforms, float animationDuration) override;
 
 private:
+    /// Items per layer, x × z (each at least 1).
+    std::int64_t LayerSize() const;
+
     Vector3Int _size;  ///< items per row (x), rows per layer (z); values below 1 count as 1
     glm::vec3 _distanceBetweenObjects{1.0f};  ///< spacing along x, y, z in container units
 };

@@ -193,7 +193,9 @@ void ObjectTakingZone::Reflect(platform::FieldVisitor& v) {
 
 bool ObjectTakingZone::CanInteract(StackPresenter* enteredStack) {
     StackPresenter* self = _selfStack.Get();
-    return self && self->Count() > 0 && AcceptsSome(*enteredStack, *self);
+    // A held carrier (a camera show) is not served: its wallet would drop
+    // the money, so the bundles wait on the table until it works again.
+    return self && self->Count() > 0 && enteredStack->CanWork() && AcceptsSome(*enteredStack, *self);
 }
 
 void ObjectTakingZone::InteractAction(StackPresenter* enteredStack) {
@@ -220,7 +222,8 @@ bool ObjectAbsorptionZone::CanInteract(StackPresenter* enteredStack) {
     StackPresenter* self = _selfStack.Get();
     if (!self || self->Count() == 0) return false;
     if (!InTrigger && _takeOneItem) return false;
-    return AcceptsSome(*enteredStack, *self);
+    // As the taking zone: what a held carrier is told it collected would be lost.
+    return enteredStack->CanWork() && AcceptsSome(*enteredStack, *self);
 }
 
 void ObjectAbsorptionZone::InteractAction(StackPresenter* enteredStack) {

@@ -61,4 +61,22 @@ TEST_F(CliTest, BadArgumentsExitNonZero) {
     }
 }
 
+// A store the game may read but not write would lose every change: the game
+// refuses to start and says which file and what to do. Root writes any file,
+// so the game runs as nobody then.
+TEST_F(CliTest, AReadOnlyStoreRefusesToStartNamingTheFile) {
+    const std::filesystem::path data = dir_ / "data";
+    ASSERT_EQ(RunArmybase(Args("--scene Empty --frames 1")).status, 0);
+    std::filesystem::permissions(data, std::filesystem::perms::all);
+    std::filesystem::permissions(data / "settings.db", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+    const std::string asNobody = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const RunResult run = RunArmybase(Args("--scene Empty --frames 3"), asNobody);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find((data / "settings.db").string() + "' is read-only"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("writable"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ran 3 frames"), std::string::npos) << "it must not play on saving nothing";
+}
+
 }  // namespace

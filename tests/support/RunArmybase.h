@@ -14,8 +14,10 @@ struct RunResult {
     std::string output;   ///< stdout and stderr together
 };
 
-inline RunResult RunArmybase(const std::string& args) {
-    const std::string cmd = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
+/// `wrapper` goes before the binary (`setpriv ...` to run it as another user).
+inline RunResult RunArmybase(const std::string& args, const std::string& wrapper = "") {
+    const std::string cmd =
+        (wrapper.empty() ? "" : wrapper + " ") + std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase " + args + " 2>&1";
     RunResult run;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return run;

@@ -41,4 +41,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A designer value that reads fine but cannot work, found by the component
+/// or record that declares the field (in its `Reflect`, right after reading
+/// it). The scene loader turns it into a DataError naming file, object path
+/// and field.
+class FieldValueError : public DataError {
+public:
+    FieldValueError(std::string field, std::string problem)
+        : DataError(field + ": " + problem), field_(std::move(field)), problem_(std::move(problem)) {}
+    const std::string& Field() const { return field_; }
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::string field_;
+    std::string problem_;
+};
+
 }  // namespace platform

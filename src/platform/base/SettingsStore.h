@@ -19,6 +19,12 @@ public:
     /// Writes pending changes to disk (the runtime calls it once per frame).
     virtual void Commit() {}
 
+    /// Whether `key` holds an integer rather than a string (false when absent).
+    bool HoldsInt(const std::string& key) const {
+        // GetString of an integer key gives the fallback, whichever it is.
+        return HasKey(key) && GetString(key, "0") == "0" && GetString(key, "1") == "1";
+    }
+
     /// The store the game uses; null until the app (or a test) installs one.
     static ISettingsStore* Current();
     static void SetCurrent(ISettingsStore* store);

@@ -69,8 +69,16 @@ void JsonFieldReader::WrongType(const std::string& fieldPath, const char* expect
 }
 
 void JsonFieldReader::ReadRecord(RecordField& record) {
-    record.Reflect(*this);
+    ReflectChecked(record, "");
     if (pass_ == Pass::Values) CheckUnknown(frames_.back());
+}
+
+void JsonFieldReader::ReflectChecked(RecordField& record, const std::string& path) {
+    try {
+        record.Reflect(*this);
+    } catch (const FieldValueError& e) {
+        Fail(path.empty() ? e.Field() : path + "." + e.Field(), e.Problem());
+    }
 }
 
 const Json* JsonFieldReader::Find(const char* name, std::string& fieldPath) {
@@ -238,7 +246,7 @@ void JsonFieldReader::VisitRecord(const char* name, RecordField& record) {
     if (!j) return;
     if (!j->is_object()) WrongType(path, "an object", *j);
     frames_.push_back(Frame{j, false, path, {}});
-    record.Reflect(*this);
+    ReflectChecked(record, path);
     if (pass_ == Pass::Values) CheckUnknown(frames_.back());
     frames_.pop_back();
 }

@@ -15,7 +15,8 @@
 // object reference {"ref": "Root/Child"} or null; asset reference
 // {"asset": "templates/AmmoBox.json"} or null; records as objects; arrays as
 // arrays. Anything else is a DataError naming file, object path, component
-// and field.
+// and field; so is a value the component itself rejects (FieldValueError
+// from its Reflect).
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ private:
 
     /// The JSON value for field `name` of the current frame, or null when absent.
     const Json* Find(const char* name, std::string& fieldPath);
+    /// Reflects `record`; a FieldValueError it raises becomes a DataError
+    /// naming the field below `path`.
+    void ReflectChecked(RecordField& record, const std::string& path);
     void CheckUnknown(const Frame& frame) const;
     [[noreturn]] void Fail(const std::string& fieldPath, const std::string& problem) const;
     [[noreturn]] void WrongType(const std::string& fieldPath, const char* expected, const Json& got) const;

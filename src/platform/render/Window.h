@@ -55,6 +55,11 @@ private:
     bool vsync_ = false;
 };
 
+/// Shows `message` in a small error window with an OK button and waits for
+/// the player to close it (a game that cannot start says why on screen, not
+/// only on a console nobody sees). False when no such window could be shown.
+bool ShowErrorMessage(const std::string& title, const std::string& message);
+
 /// A window or GL context that cannot be had.
 class WindowError : public std::runtime_error {
 public:

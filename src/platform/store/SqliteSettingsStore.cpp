@@ -171,6 +171,12 @@ bool SqliteSettingsStore::TryOpen() {
     try {
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) Fail(db_, rc, "cannot open '" + path_.string() + "'");
+        // SQLite quietly opens a file it may not write read-only; every commit
+        // would then fail and the game would play on saving nothing.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw SettingsStoreError("settings store '" + path_.string() +
+                                     "' is read-only, so no progress could be saved; make the file writable "
+                                     "(chmod u+w) or use another data folder");
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 2000);
         sqlite3_commit_hook(db_, &SqliteSettingsStore::OnCommit, this);

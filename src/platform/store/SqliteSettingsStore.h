@@ -14,6 +14,8 @@
 // - A file that is not a readable store is moved aside as
 //   `settings.db.corrupt-<UTC timestamp>` (kept for inspection), a warning is
 //   logged, and the store starts empty.
+// - A file the game may read but not write is refused at open
+//   (SettingsStoreError naming the file), never played on without saving.
 // - A key holds either a string or an integer; setting one kind replaces the
 //   other. GetString of an integer key (and GetInt of a string key) returns
 //   the fallback.
@@ -34,7 +36,8 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-/// The store could not be opened or created at all (folder not writable ...).
+/// The store could not be opened or created at all (folder not writable,
+/// file read-only ...).
 class SettingsStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestLevel.h"
+#include "support/TestLevel.h"
 #include "economy/BuyZonePresenter.h"
 #include "economy/BuyZoneView.h"
 #include "economy/CurrencyHolder.h"
@@ -290,12 +290,15 @@ TEST_F(BuyZoneTest, FinalStepPaysOnlyTheRemainderUnlocksWithinTheFrameAndSavesZe
 
 // ---- saved progress ----------------------------------------------------------
 
-TEST_F(BuyZoneTest, HalfPaidZoneIsSavedOnLeaveOnlyAndComesBackAtItsRemainingPriceAfterARestart) {
+TEST_F(BuyZoneTest, EveryPaymentIsSavedWithTheSpendAndAHalfPaidZoneComesBackAtItsRemainingPrice) {
     const std::string scene = ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden);
     Open(scene, 1000);
     Enter();
     ASSERT_TRUE(FramesUntilCostBelow(61));
-    EXPECT_FALSE(Store().HasKey(kGuid)) << "nothing is written during payment";
+    // The zone's price is written in the frame the wallet is, so the store
+    // never holds money that is in neither.
+    EXPECT_EQ(Store().GetString(kGuid), SavedCost(Cost()));
+    EXPECT_EQ(Store().GetString("SoftCurrency"), R"({"_value":)" + std::to_string(1000 - (100 - Cost())) + "}");
     Leave();
     level->Frames(3);
     const int remaining = Cost();
@@ -313,14 +316,25 @@ TEST_F(BuyZoneTest, HalfPaidZoneIsSavedOnLeaveOnlyAndComesBackAtItsRemainingPric
     EXPECT_TRUE(unlocks.empty());
 }
 
-TEST_F(BuyZoneTest, UnreadableSavedPriceStartsTheZoneAtItsFullPrice) {
-    dirs.WriteAsset("scenes/Test.json", ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden));
+TEST_F(BuyZoneTest, UnreadableSavedPriceStartsTheZoneAtItsFullPriceAndIsKeptUntilThePlayerPays) {
+    const std::string scene = ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden);
+    dirs.WriteAsset("scenes/Test.json", scene);
     level = std::make_unique<TestLevel>(dirs);
     Store().SetString(kGuid, "{not json");
     level->Load("scenes/Test.json");
     level->Frames(1);
     EXPECT_EQ(Cost(), 100);
     EXPECT_FALSE(Active("Barracks"));
+    EXPECT_EQ(Store().GetString(kGuid + std::string(".unreadable")), "{not json");
+
+    Restart(scene);  // the first run quit without paying
+    level->Frames(1);
+    EXPECT_EQ(Store().GetString(kGuid), "{not json") << "a run that paid nothing left the stored price alone";
+    Open(scene, 50);
+    Enter();
+    ASSERT_TRUE(FramesUntilCostBelow(100));
+    EXPECT_EQ(Store().GetString(kGuid), SavedCost(Cost()));
+    EXPECT_EQ(Store().GetString(kGuid + std::string(".unreadable")), "{not json");
 }
 
 // ---- what unlocking does, in play and at load ------------------------------

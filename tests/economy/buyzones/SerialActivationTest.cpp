@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestLevel.h"
+#include "support/TestLevel.h"
 #include "economy/BuyZonePresenter.h"
 #include "platform/runtime/ComponentRegistry.h"
 

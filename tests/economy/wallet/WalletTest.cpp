@@ -9,8 +9,10 @@
 #include "economy/CurrencyHolder.h"
 #include "economy/SoftCurrencyFilter.h"
 #include "economy/WalletViews.h"
+#include "model/SoftCurrency.h"
 #include "model/saved/MemoryStore.h"
 #include "platform/base/Errors.h"
+#include "support/LogLines.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "stacks/StackZones.h"
@@ -21,6 +23,8 @@ using Velmor::IdleGame::SoftCurrencyHolder;
 namespace ig = Velmor::IdleGame;
 
 namespace {
+
+using testsupport::LogLines;
 
 class WalletTest : public ::testing::Test {
 protected:
@@ -112,13 +116,70 @@ TEST_F(WalletTest, ReEnablingRereadsTheStoreAndDisablingSaves) {
     EXPECT_EQ(wallet->Value(), 12);
 }
 
-TEST_F(WalletTest, UnreadableSavedBalanceStartsAtZeroAndIsOverwrittenAtTheNextChange) {
-    store.SetString("SoftCurrency", "{not json");
-    Build();
-    EXPECT_EQ(wallet->Value(), 0);
+// --- an unreadable saved balance ---------------------------------------------
+
+struct DamagedCase {
+    const char* name;
+    bool integer;       ///< stored with the store's set-int instead of as text
+    const char* text;   ///< the stored text (when not an integer)
+    const char* why;    ///< what the log says is wrong with it
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableBalance : public ::testing::TestWithParam<DamagedCase> {
+protected:
+    void Store(platform::ISettingsStore& store, const std::string& key) const {
+        if (GetParam().integer) store.SetInt(key, 250);
+        else store.SetString(key, GetParam().text);
+    }
+    bool Kept(platform::ISettingsStore& store, const std::string& key) const {
+        return GetParam().integer ? store.HoldsInt(key) && store.GetInt(key) == 250
+                                  : store.GetString(key, "<none>") == GetParam().text;
+    }
+};
+
+TEST_P(UnreadableBalance, StartsAtZeroSurvivesARunThatChangesNothingAndIsKeptAsideWhenTheBalanceChanges) {
+    LogLines log;
+    MemoryStore store;
+    Store(store, "SoftCurrency");
+    {
+        ItemFlowScene s;
+        auto* wallet = s.Add<SoftCurrencyHolder>(s.Object("Player"));
+        s.Wake();
+        s.Frames(2);
+        EXPECT_EQ(wallet->Value(), 0);
+        wallet->SetEnabled(false);  // a quit: the wallet would save
+    }
+    EXPECT_TRUE(Kept(store, "SoftCurrency")) << "a run that changed nothing left the damaged balance alone";
+    EXPECT_TRUE(Kept(store, "SoftCurrency.unreadable"));
+    EXPECT_TRUE(log.Contains(GetParam().why)) << log.All();
+    EXPECT_TRUE(log.Contains("kept under 'SoftCurrency.unreadable'")) << log.All();
+
+    ItemFlowScene s;
+    auto* wallet = s.Add<SoftCurrencyHolder>(s.Object("Player"));
+    s.Wake();
     wallet->Add(10);
-    EXPECT_EQ(Saved(), R"({"_value":10})");
+    EXPECT_EQ(store.GetString("SoftCurrency"), R"({"_value":10})");
+    EXPECT_TRUE(Kept(store, "SoftCurrency.unreadable")) << "the copy outlives the first change";
 }
+
+TEST(UnreadableBalanceCopies, ASecondDamagedBalanceGetsItsOwnCopy) {
+    MemoryStore store;
+    store.SetString("SoftCurrency.unreadable", "{first");
+    store.SetString("SoftCurrency", "{second");
+    Velmor::IdleGame::Model::SoftCurrency currency;
+    EXPECT_EQ(currency.KeepUnreadable(), "SoftCurrency.unreadable-2");
+    EXPECT_EQ(currency.KeepUnreadable(), "SoftCurrency.unreadable-2") << "the same value is copied once";
+    EXPECT_EQ(store.GetString("SoftCurrency.unreadable"), "{first");
+    EXPECT_EQ(store.GetString("SoftCurrency.unreadable-2"), "{second");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, UnreadableBalance,
+    ::testing::Values(DamagedCase{"NotJson", false, "{not json", "not valid JSON"},
+                      DamagedCase{"WrongKind", false, R"({"_value":"lots"})", "expected a number"},
+                      DamagedCase{"Integer", true, "", "'SoftCurrency' holds the integer 250, not saved JSON text"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(MoneyButton, EachClickAddsTheDefaultTen) {
     MemoryStore store;
@@ -136,10 +197,20 @@ TEST(MoneyButton, EachClickAddsTheDefaultTen) {
 
 // --- money bundles into the wallet -------------------------------------------------
 
-class BundlesIntoWallet : public ::testing::TestWithParam<bool> {};
+// Money on the table plus money in the wallet never shrinks, whoever is held:
+// a held carrier is not served, money for a held wallet is paid in later.
+struct HoldCase {
+    const char* name;
+    bool walletHeld;
+    bool carrierHeld;
+    int tableWhileHeld;  ///< bundles still on the table after 2 s
+};
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(BundlesIntoWallet, FiveBundlesTakenAddFiftyUnlessTheWalletIsPaused) {
-    const bool paused = GetParam();
+class BundlesIntoWallet : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(BundlesIntoWallet, FiveBundlesTakenAddFiftyAndNoneIsLostWhileThePlayerIsHeld) {
+    const HoldCase& c = GetParam();
     MemoryStore store;
     ItemFlowScene s;
     auto* table = s.Stack("Table", {0, 0, 0}, 10, {kMoney});
@@ -149,13 +220,23 @@ TEST_P(BundlesIntoWallet, FiveBundlesTakenAddFiftyUnlessTheWalletIsPaused) {
     s.Add<SoftCurrencyFilter>(player->GetGameObject(), R"({"_stackPresenter": {"ref": "Player"}, "_currency": {"ref": "Player"}})");
     s.Wake();
     s.Fill(table, {kMoney, kMoney, kMoney, kMoney, kMoney});
-    if (paused) wallet->Pause();
+    if (c.walletHeld) wallet->Pause();
+    if (c.carrierHeld) player->Pause();
 
     s.Enter(player, zone);
     s.Seconds(2);
+    EXPECT_EQ(table->Count(), c.tableWhileHeld);
+    EXPECT_EQ(wallet->Value(), c.walletHeld || c.carrierHeld ? 0 : 50);
+
+    wallet->Continue();
+    player->Continue();
+    s.Seconds(2);
     EXPECT_EQ(table->Count(), 0);
-    EXPECT_EQ(wallet->Value(), paused ? 0 : 50);
+    EXPECT_EQ(wallet->Value(), 50) << "every bundle reached the wallet";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wallet, BundlesIntoWallet, ::testing::Bool(),
-                         [](const auto& p) { return std::string(p.param ? "Paused" : "Working"); });
+INSTANTIATE_TEST_SUITE_P(Wallet, BundlesIntoWallet,
+                         ::testing::Values(HoldCase{"Working", false, false, 0}, HoldCase{"WalletHeld", true, false, 0},
+                                           HoldCase{"CarrierHeld", false, true, 5},
+                                           HoldCase{"BothHeldAsInACameraShow", true, true, 5}),
+                         [](const auto& p) { return std::string(p.param.name); });

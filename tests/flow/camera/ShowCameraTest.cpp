@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/CurrencyHolder.h"
-#include "economy/buyzones/TestLevel.h"
+#include "support/TestLevel.h"
 #include "flow/BodyMovement.h"
 #include "flow/ShowCamera.h"
 #include "model/IStopable.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/buyzones/TestLevel.h"
+#include "support/TestLevel.h"
 #include "flow/Effects.h"
 
 using testlevel::TestFolders;

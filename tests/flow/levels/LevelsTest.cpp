@@ -19,6 +19,7 @@
 #include "platform/data/AssetCache.h"
 #include "platform/data/SceneManager.h"
 #include "platform/runtime/World.h"
+#include "support/LogLines.h"
 
 namespace {
 
@@ -138,6 +139,38 @@ TEST_F(LevelFlowTest, BootOpensTheStoredLevel) {
     EXPECT_EQ(Boot(), "Level_4");
 }
 
+// A stored value that is no level must not leave the player in the empty
+// start-up scene: the first level opens, the log names the value, and the
+// stored value is left as it was.
+struct StoredLevelCase {
+    const char* name;
+    const char* text;  ///< stored as a string; null: the integer 3
+    const char* logged;
+};
+void PrintTo(const StoredLevelCase& c, std::ostream* os) { *os << c.name; }
+
+class UnknownStoredLevel : public LevelFlowTest, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(UnknownStoredLevel, OpensLevelOneAndSaysWhatWasStored) {
+    const StoredLevelCase& c = GetParam();
+    if (c.text) store_.SetString(kKey, c.text);
+    else store_.SetInt(kKey, 3);
+    testsupport::LogLines log;
+    EXPECT_EQ(Boot(), "Level_1");
+    EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+    if (c.text) EXPECT_EQ(store_.GetString(kKey, "<none>"), c.text);
+    else EXPECT_EQ(store_.GetInt(kKey, 0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, UnknownStoredLevel,
+    ::testing::Values(StoredLevelCase{"NoSuchLevel", "Level_9", "stored level 'Level_9'"},
+                      StoredLevelCase{"WrongCase", "level_3", "stored level 'level_3'"},
+                      StoredLevelCase{"NotALevel", "Sandbox", "stored level 'Sandbox'"},
+                      StoredLevelCase{"Empty", "", "stored level ''"},
+                      StoredLevelCase{"Integer", nullptr, "is the integer 3, not a level name"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 struct AdvanceCase {
     const char* from;
     const char* to;
@@ -168,12 +201,6 @@ TEST_F(LevelFlowTest, LoadNextLevelOutsideTheLevelsStoresAndLoadsNothing) {
     Frame();
     EXPECT_EQ(scenes_->ActiveSceneName(), "Sandbox");
     EXPECT_EQ(store_.GetString(kKey, ""), "Level_2");
-}
-
-TEST_F(LevelFlowTest, StoredNameOfNoSceneIsReportedAndBootStays) {
-    store_.SetString(kKey, "Level_9");
-    EXPECT_EQ(Boot(), "Boot");  // the error is logged; nothing half-loaded
-    EXPECT_NE(world_->FindObject("Boot"), nullptr);
 }
 
 // ---- LevelSwap --------------------------------------------------------------

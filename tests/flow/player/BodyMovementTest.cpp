@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/UpgradableData.h"
-#include "economy/buyzones/TestLevel.h"
+#include "support/TestLevel.h"
 #include "flow/BodyMovement.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/present/Animator.h"

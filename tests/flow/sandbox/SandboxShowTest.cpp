@@ -100,5 +100,35 @@ TEST_F(SandboxShowTest, SecondShowDuringTheFirstEndsAtTheFirstOnesEnd) {
     EXPECT_EQ(movement_->MovementSpeed(), 1.0f);
 }
 
+// A show that starts while the player stands at the money table: the table
+// keeps its bundles while the player is held, and no money vanishes.
+TEST_F(SandboxTest, ShowOverTheMoneyTableLosesNoMoney) {
+    StartGame();
+    auto* table = Get<StackPresenter>("Money Table");
+    auto* wallet = Get<SoftCurrencyHolder>("Player");
+    auto* back = Get<StackPresenter>("Player");
+    auto money = [&] { return table->Count() * 10 + wallet->Value(); };
+    Step();
+    const int before = money();
+    ASSERT_EQ(before, 120);
+    RunScriptText(kToMoneyTable);
+    Step(6);  // the first bundle or two have gone
+    ASSERT_GT(table->Count(), 0);
+    ASSERT_LT(table->Count(), 12);
+
+    Get<ShowCamera>("Show Camera")->Show(Find("Watchtower Buy Zone")->GetTransform());
+    ASSERT_FALSE(back->CanWork());
+    const int onTable = table->Count();
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_EQ(money(), before) << "frame " << i << " of the show";
+    }
+    EXPECT_EQ(table->Count(), onTable) << "a held player is not served";
+    Step(200);  // the show ends; collecting goes on
+    EXPECT_TRUE(back->CanWork());
+    EXPECT_EQ(table->Count(), 0);
+    EXPECT_EQ(wallet->Value(), before);
+}
+
 }  // namespace
 }  // namespace sandbox_tests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -397,3 +398,30 @@ INSTANTIATE_TEST_SUITE_P(Env, DefaultDataFolderTest,
                                            EnvCase{nullptr, "/home/p", "/home/p/.local/share/armybase"},
                                            EnvCase{"", "/home/p", "/home/p/.local/share/armybase"},
                                            EnvCase{"relative/dir", "/home/p", "/home/p/.local/share/armybase"}));
+
+// SQLite opens a file it may not write read-only without an error; the store
+// must refuse it rather than play on saving nothing. Root may write any file,
+// so the open runs in a child that has given up root first.
+TEST_F(SettingsStoreTest, AReadOnlyStoreFileIsRefusedAtOpenNamingTheFile) {
+    {
+        SqliteSettingsStore store(dir_.Path());
+        store.SetString("SoftCurrency", R"({"_value":250})");
+    }
+    fs::permissions(dir_.Path(), fs::perms::all);  // the folder stays writable, for anyone
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+            try {
+                SqliteSettingsStore store(dir_.Path());
+            } catch (const platform::SettingsStoreError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                _exit(3);
+            }
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(3), "settings.db' is read-only.*writable");
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    SqliteSettingsStore store(dir_.Path());
+    EXPECT_EQ(store.GetString("SoftCurrency"), R"({"_value":250})") << "the refused file is left as it was";
+}

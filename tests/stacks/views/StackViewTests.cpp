@@ -13,6 +13,7 @@
 #include "stacks/HorizontalStackView.h"
 #include "stacks/PointStackView.h"
 #include "stacks/Register.h"
+#include "support/TestLevel.h"
 
 using namespace Velmor::IdleGame;
 using Velmor::IdleGame::Model::StackableObject;
@@ -246,4 +247,32 @@ TEST(StackViewRegistration, LayoutsAreNamedForSceneFiles) {
     RegisterStacksComponents();
     for (const char* name : {"BoxStackView", "HorizontalStackView", "PointStackView"})
         EXPECT_NE(platform::ComponentRegistry::Global().Find(name), nullptr) << name;
+}
+
+// --- designer data that cannot work --------------------------------------------
+
+// A layer of x × z items beyond what an int counts divided by zero in the
+// slot arithmetic (SIGFPE at the first add); it is a load error instead.
+TEST(BoxPileData, ALayerTooLargeToCountIsALoadErrorNamingFileObjectAndField) {
+    testlevel::TestFolders dirs("boxpile");
+    dirs.WriteAsset("scenes/Pile.json", R"({"objects": [{"name": "Depot", "children": [{"name": "Pile",
+        "components": [{"type": "BoxStackView", "fields": {"_size": {"x": 4, "y": 1, "z": 1073741824}}}]}]}]})");
+    testlevel::TestLevel level(dirs);
+    try {
+        level.Load("scenes/Pile.json");
+        ADD_FAILURE() << "the pile loaded";
+    } catch (const platform::DataError& e) {
+        const std::string message = e.what();
+        for (const char* part : {"scenes/Pile.json", "object 'Depot/Pile'", "BoxStackView._size", "4 × 1073741824"})
+            EXPECT_NE(message.find(part), std::string::npos) << part << " missing from: " << message;
+    }
+    level.Frames(1);
+    EXPECT_EQ(level.world.FindObject("Depot"), nullptr) << "nothing of the broken file stays";
+}
+
+TEST_F(ViewFixture, ALayoutSetInCodeBeyondTheIntRangeStillLaysOut) {
+    auto* view = MakeView<BoxStackView>("Shelf");
+    view->SetLayout({4, 1, 1073741824}, {1, 1, 1});
+    for (int i = 0; i < 6; ++i) view->Add(MakeItem(), {});
+    ExpectNear(view->SlotPosition(5), {1, 0, 1});
 }
