@@ -1,7 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 function(ab_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Wno-missing-field-initializers
     # GCC 12 reports false overlaps in std::string concatenation at -O3.
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
