@@ -11,6 +11,7 @@
 // begins dormant with its transitions off. A state the template has disabled
 // leaves its transitions as the template has them: keep state components
 // enabled in templates. A concrete state overriding Awake calls State::Awake.
+#include <utility>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -45,6 +46,8 @@ public:
     State* GetNextState();
 
     const std::vector<platform::Ref<Transition>>& Transitions() const { return _transitions; }
+    /// Wiring from code (tests, tools); scene data sets the list by name.
+    void SetTransitions(std::vector<platform::Ref<Transition>> transitions) { _transitions = std::move(transitions); }
 
 protected:
     /// The soldier on the same object, looked up on creation.

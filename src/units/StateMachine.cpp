@@ -18,6 +18,8 @@ void StateMachine::OnDisable() {
 
 State* StateMachine::CurrentState() const { return _currentState.Get(); }
 
+void StateMachine::SetFirstState(State* state) { _firstState = state; }
+
 void StateMachine::Update() {
     State* current = _currentState.Get();
     if (!current) return;

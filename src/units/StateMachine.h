@@ -21,6 +21,8 @@ public:
     /// The state last entered, or none (before the first reset, or after a
     /// transition without a target).
     State* CurrentState() const;
+    /// Wiring from code (tests, tools).
+    void SetFirstState(State* state);
 
 private:
     void Transit(State* next);

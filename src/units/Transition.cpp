@@ -7,3 +7,5 @@ void Transition::Reflect(platform::FieldVisitor& v) { platform::Field(v, "_targe
 
 State* Transition::TargetState() const { return _targetState.Get(); }
 
+
+void Transition::SetTargetState(State* state) { _targetState = state; }

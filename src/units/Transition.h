@@ -27,6 +27,8 @@ public:
     State* TargetState() const;
     /// Lowers the flag.
     void DisableTransit() { _needTransit = false; }
+    /// Wiring from code (tests, tools).
+    void SetTargetState(State* state);
 
 protected:
     void SetNeedTransit(bool needTransit) { _needTransit = needTransit; }
