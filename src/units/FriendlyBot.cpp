@@ -4,6 +4,9 @@
 #include "stacks/StackPresenter.h"
 #include "units/DeathTimerView.h"
 #include "units/Health.h"
+#include "weapons/ReloadAmmoView.h"
+#include "weapons/ReloadQueue.h"
+#include "weapons/Weapon.h"
 
 namespace Velmor::IdleGame {
 
@@ -15,22 +18,30 @@ void FriendlyBot::Reflect(platform::FieldVisitor& v) {
 void FriendlyBot::Awake() {
     Bot::Awake();
     _stackPresenter = GetComponent<Velmor::IdleGame::StackPresenter>();
+    _reloadAmmoView = GetComponent<::ReloadAmmoView>();
 }
 
 void FriendlyBot::OnEnable() {
     Bot::OnEnable();
     if (auto* stack = _stackPresenter.Get()) stack->ItemCollected.Add<&FriendlyBot::OnItemCollected>(this);
+    if (::Weapon* weapon = Weapon()) weapon->AmmoOuted.Add<&FriendlyBot::OnAmmoOuted>(this);
     if (::Health* health = Health()) health->HealthReseted.Add<&FriendlyBot::OnHealthReseted>(this);
 }
 
 void FriendlyBot::OnDisable() {
     Bot::OnDisable();
     if (auto* stack = _stackPresenter.Get()) stack->ItemCollected.Remove<&FriendlyBot::OnItemCollected>(this);
+    if (::Weapon* weapon = Weapon()) weapon->AmmoOuted.Remove<&FriendlyBot::OnAmmoOuted>(this);
     if (::Health* health = Health()) health->HealthReseted.Remove<&FriendlyBot::OnHealthReseted>(this);
+    if (::ReloadQueue* queue = ReloadQueue()) queue->SquadOffensiving.Remove<&FriendlyBot::OnSquadOffensiving>(this);
 }
 
 void FriendlyBot::Init(::ReloadQueue* reloadQueue) {
-    (void)reloadQueue;
+    // A second Init moves the soldier to another queue instead of leaving it
+    // listening to both.
+    LeaveReloadQueue();
+    _reloadQueue = reloadQueue;
+    if (reloadQueue) reloadQueue->SquadOffensiving.Add<&FriendlyBot::OnSquadOffensiving>(this);
     if (::Health* health = Health()) health->BecomeInvulnerable();
 }
 
@@ -61,7 +72,10 @@ void FriendlyBot::OnHealthReseted() {
     Healed.Raise();
 }
 
-void FriendlyBot::LeaveReloadQueue() { _reloadQueue.Reset(); }
+void FriendlyBot::LeaveReloadQueue() {
+    if (::ReloadQueue* queue = ReloadQueue()) queue->SquadOffensiving.Remove<&FriendlyBot::OnSquadOffensiving>(this);
+    _reloadQueue.Reset();
+}
 
 Velmor::IdleGame::DeathTimerView* FriendlyBot::DeathTimerView() const { return _deathTimerView.Get(); }
 
