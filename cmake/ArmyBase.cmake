@@ -36,6 +36,11 @@ function(ab_library name)
   ab_warnings(${name})
 endfunction()
 
+# The suite's own temp folder: every test runs with TMPDIR here, and
+# tests/support/CMakeLists.txt empties it before the tests and fails the run
+# when a test left anything in it.
+set(ARMYBASE_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+
 # ab_tests(NAME DEPS dep...): one GoogleTest executable of every .cpp in the
 # folder, registered with CTest test by test.
 # ENVIRONMENT var=value... is set for every test of the executable.
@@ -48,9 +53,13 @@ function(ab_tests name)
   target_compile_definitions(${name} PRIVATE ARMYBASE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ARMYBASE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   ab_warnings(${name})
+  # One value per property: gtest_discover_tests flattens lists in PROPERTIES.
+  set(_props TIMEOUT 600 ENVIRONMENT_MODIFICATION "TMPDIR=set:${ARMYBASE_TEST_TMPDIR}"
+    FIXTURES_REQUIRED armybase_test_tmpdir)
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${ARG_ENVIRONMENT}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    list(APPEND _props ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+  # Cases go by the names their INSTANTIATE gives them, never by the printed
+  # bytes of their parameter (which change from build to build).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${_props})
 endfunction()

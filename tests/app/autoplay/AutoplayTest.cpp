@@ -26,6 +26,7 @@
 #include "economy/CurrencyHolder.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/runtime/World.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -248,7 +249,10 @@ TEST_P(AutoplayCameraTest, TheZoneIsReachedWhereverTheCameraLooksFrom) {
 INSTANTIATE_TEST_SUITE_P(Sides, AutoplayCameraTest,
                          ::testing::Values(std::array<float, 3>{0, 13, -9.5f}, std::array<float, 3>{9.5f, 13, 0},
                                            std::array<float, 3>{0, 13, 9.5f}, std::array<float, 3>{-9.5f, 13, 0},
-                                           std::array<float, 3>{6, 13, -6}));
+                                           std::array<float, 3>{6, 13, -6}),
+                         [](const auto& p) {
+                             return "FromX" + testsupport::CaseName(p.param[0]) + "Z" + testsupport::CaseName(p.param[2]);
+                         });
 
 TEST_F(AutoplayYardTest, AZoneInAPocketIsReachedRoundItsWalls) {
     // Open to the north only: walking straight at it from the south ends in the wall.

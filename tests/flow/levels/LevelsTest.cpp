@@ -20,6 +20,8 @@
 #include "platform/data/SceneManager.h"
 #include "platform/runtime/World.h"
 #include "support/LogLines.h"
+#include "support/TempFolder.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FindNextLevelTest,
                          ::testing::Values(NextCase{"Level_1", "Level_2"}, NextCase{"Level_2", "Level_3"},
                                            NextCase{"Level_4", "Level_5"}, NextCase{"Level_5", "Level_1"},
                                            NextCase{"level_1", nullptr}, NextCase{"Level_1 ", nullptr},
-                                           NextCase{"Boot", nullptr}, NextCase{"", nullptr}));
+                                           NextCase{"Boot", nullptr}, NextCase{"", nullptr}),
+                         [](const auto& p) { return testsupport::CaseName(p.param.current); });
 
 TEST(LevelsTest, FirstLevelIsLevelOne) { EXPECT_EQ(Levels().FirstLevel(), "Level_1"); }
 
@@ -78,9 +81,6 @@ class LevelFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterFlowComponents();
-        root_ = std::filesystem::temp_directory_path() /
-                ("armybase_levels_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "scenes");
         const std::filesystem::path real = std::filesystem::path(ARMYBASE_SOURCE_DIR) / "assets" / "scenes";
         std::filesystem::copy_file(real / "scenes.json", root_ / "scenes" / "scenes.json");
@@ -96,7 +96,6 @@ protected:
         world_.reset();
         cache_.reset();
         platform::ISettingsStore::SetCurrent(nullptr);
-        std::filesystem::remove_all(root_);
     }
 
     /// A fresh run over the same store, as after quitting the application.
@@ -120,7 +119,8 @@ protected:
     }
     void Frame() { world_->Step(kFrame); }
 
-    std::filesystem::path root_;
+    testsupport::TempFolder dir_{"armybase-levels"};
+    const std::filesystem::path root_ = dir_.Path();
     MemoryStore store_;
     std::unique_ptr<platform::AssetCache> cache_;
     std::unique_ptr<platform::World> world_;
@@ -191,7 +191,8 @@ TEST_P(LoadNextLevelTest, StoresTheNextLevelLoadsItAndARestartOpensIt) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LoadNextLevelTest,
                          ::testing::Values(AdvanceCase{"Level_1", "Level_2"}, AdvanceCase{"Level_3", "Level_4"},
-                                           AdvanceCase{"Level_5", "Level_1"}));
+                                           AdvanceCase{"Level_5", "Level_1"}),
+                         [](const auto& p) { return testsupport::CaseName(p.param.from); });
 
 TEST_F(LevelFlowTest, LoadNextLevelOutsideTheLevelsStoresAndLoadsNothing) {
     store_.SetString(kKey, "Level_2");

@@ -14,6 +14,7 @@
 #include "platform/present/Animator.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/PointerEvents.h"
+#include "support/CaseNames.h"
 
 using testlevel::TestFolders;
 using testlevel::TestLevel;
@@ -138,7 +139,8 @@ TEST_P(PushAmount, AnyPushPastTheDeadZoneWalksAtTheFullAgentSpeed) {
     EXPECT_FLOAT_EQ(animator->Speed(), 1.5f) << "walk speed factor × 1, whatever the push";
 }
 
-INSTANTIATE_TEST_SUITE_P(Joystick, PushAmount, testing::Values(0.3f, 0.5f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(Joystick, PushAmount, testing::Values(0.3f, 0.5f, 1.0f),
+                         [](const auto& p) { return "Push" + testsupport::CaseName(p.param); });
 
 TEST_F(PlayerTest, PushInsideTheDeadZoneStandsStill) {
     Open(PlayerScene());

@@ -11,7 +11,8 @@
 #include "platform/base/Errors.h"
 #include "platform/base/SavedJson.h"
 #include "platform/store/SqliteSettingsStore.h"
-#include "platform/store/TempFolder.h"
+#include "support/TempFolder.h"
+#include "support/CaseNames.h"
 
 using Velmor::IdleGame::Model::BuyZone;
 using Velmor::IdleGame::Model::DynamicCost;
@@ -60,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DynamicCostSubtract,
                          ::testing::Values(SubtractCase{100, 60, 40}, SubtractCase{20, 30, 0}, SubtractCase{20, 20, 0},
                                            SubtractCase{40, 0, 40}, SubtractCase{40, -10, 50},
                                            SubtractCase{kMax, std::numeric_limits<std::int32_t>::min(), kMax},
-                                           SubtractCase{5, kMax, 0}));
+                                           SubtractCase{5, kMax, 0}),
+                         [](const auto& p) {
+                             return "Subtract" + testsupport::CaseName(p.param.value) + "From" +
+                                    testsupport::CaseName(p.param.total);
+                         });
 
 class BuyZoneTest : public ::testing::Test {
 protected:
@@ -144,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The whole road: save through the SQLite store, commit, reopen, load.
 TEST(BuyZoneOnDisk, ProgressSurvivesClosingAndReopeningTheStore) {
-    TempFolder dir;
+    testsupport::TempFolder dir("armybase-store");
     platform::InstallSavedJsonCodec();
     platform::ISettingsStore* previous = platform::ISettingsStore::Current();
     {

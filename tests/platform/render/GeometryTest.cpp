@@ -126,6 +126,7 @@ TEST_F(FontTest, TextGrowsWithItsLengthSizeAndLines) {
 }
 
 struct AlignCase {
+    const char* name;
     TextAlignment alignment;
     glm::vec2 expectedCentre;  // of the glyphs' box, as a fraction of the rect
 };
@@ -151,9 +152,10 @@ TEST_P(FontAlignTest, GlyphsSitWhereTheAlignmentPutsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, FontAlignTest,
-                         ::testing::Values(AlignCase{TextAlignment::MiddleCenter, {0.5f, 0.5f}},
-                                           AlignCase{TextAlignment::UpperLeft, {0.12f, 0.8f}},
-                                           AlignCase{TextAlignment::LowerRight, {0.88f, 0.2f}}));
+                         ::testing::Values(AlignCase{"MiddleCenter", TextAlignment::MiddleCenter, {0.5f, 0.5f}},
+                                           AlignCase{"UpperLeft", TextAlignment::UpperLeft, {0.12f, 0.8f}},
+                                           AlignCase{"LowerRight", TextAlignment::LowerRight, {0.88f, 0.2f}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FontTest, UnknownAndMalformedCharactersDrawAsQuestionMarks) {
     std::vector<GlyphQuad> question, unknown, broken;

@@ -8,6 +8,7 @@
 #include "platform/render/WindowedApp.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
+#include "support/CaseNames.h"
 
 using namespace platform;
 
@@ -119,7 +120,8 @@ TEST_P(KeyAxisTest, HeldKeySetsItsAxisAndReleaseClearsIt) {
 INSTANTIATE_TEST_SUITE_P(ArrowsAndWasd, KeyAxisTest,
                          ::testing::Values(KeyCase{SDLK_LEFT, -1, 0}, KeyCase{SDLK_RIGHT, 1, 0}, KeyCase{SDLK_UP, 0, 1},
                                            KeyCase{SDLK_DOWN, 0, -1}, KeyCase{SDLK_a, -1, 0}, KeyCase{SDLK_d, 1, 0},
-                                           KeyCase{SDLK_w, 0, 1}, KeyCase{SDLK_s, 0, -1}));
+                                           KeyCase{SDLK_w, 0, 1}, KeyCase{SDLK_s, 0, -1}),
+                         [](const auto& p) { return testsupport::CaseName(SDL_GetKeyName(p.param.key)); });
 
 TEST_F(InputTest, OppositeKeysCancelAndLosingFocusReleasesEverything) {
     Input& input = scene_.ui.GetInput();

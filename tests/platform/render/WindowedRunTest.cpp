@@ -11,6 +11,7 @@
 #include "platform/present/MeshRenderer.h"
 #include "platform/render/WindowedApp.h"
 #include "platform/store/InstallStore.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 
@@ -22,12 +23,6 @@ WindowOptions Hidden() {
     return o;
 }
 
-std::filesystem::path TempFolder(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("armybase-render-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 class DrawCallTest : public ::testing::TestWithParam<int> {};
 
@@ -49,7 +44,8 @@ TEST_P(DrawCallTest, BoxesOfOneMaterialShareOneDrawCall) {
     EXPECT_EQ(stats.drawCalls, 2);  // the floor and one instanced batch, whatever the count
 }
 
-INSTANTIATE_TEST_SUITE_P(OneHundredAndThousand, DrawCallTest, ::testing::Values(1, 100, 1000));
+INSTANTIATE_TEST_SUITE_P(OneHundredAndThousand, DrawCallTest, ::testing::Values(1, 100, 1000),
+                         [](const auto& p) { return std::to_string(p.param) + "Boxes"; });
 
 TEST(WindowedRunTest, ScreenshotRunWritesAPngOfTheLastFrame) {
     REQUIRE_DISPLAY();
@@ -58,7 +54,8 @@ TEST(WindowedRunTest, ScreenshotRunWritesAPngOfTheLastFrame) {
     WindowedOptions options;
     options.window = Hidden();
     options.frames = 5;
-    options.screenshot = TempFolder("shot") / "nested" / "gallery.png";
+    testsupport::TempFolder dir("armybase-render-shot");
+    options.screenshot = dir / "nested" / "gallery.png";
     int steps = 0;
     int rc = RunWindowed(scene.world, [&](float dt) {
         EXPECT_FLOAT_EQ(dt, 1.0f / 60.0f);  // fixed steps, so a screenshot is repeatable
@@ -79,7 +76,8 @@ TEST(WindowedRunTest, UnwritableScreenshotFailsTheRunWithoutCrashing) {
     WindowedOptions options;
     options.window = Hidden();
     options.frames = 1;
-    std::filesystem::path blocker = TempFolder("blocked") / "file";
+    testsupport::TempFolder dir("armybase-render-blocked");
+    std::filesystem::path blocker = dir / "file";
     std::ofstream(blocker) << "x";  // a file where the folder should be
     options.screenshot = blocker / "shot.png";
     EXPECT_EQ(RunWindowed(scene.world, [&](float dt) { scene.world.Step(dt); }, options), 1);
@@ -87,7 +85,8 @@ TEST(WindowedRunTest, UnwritableScreenshotFailsTheRunWithoutCrashing) {
 
 TEST(WindowedRunTest, ValueSetJustBeforeEscapeIsThereAtTheNextStart) {
     REQUIRE_DISPLAY();
-    const std::filesystem::path data = TempFolder("quit");
+    testsupport::TempFolder dir("armybase-render-quit");
+    const std::filesystem::path data = dir / "data";
     {
         rendertest::SceneWorld scene;
         auto store = InstallStore(&scene.world, data);

@@ -45,7 +45,8 @@ TEST_P(DestroyFromTeardown, DestroyingAChildFromTheParentsTeardownFreesItOnce) {
     EXPECT_EQ(log.Count("c.OnDestroy"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromOnDisableAndOnDestroy, DestroyFromTeardown, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(FromOnDisableAndOnDestroy, DestroyFromTeardown, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "FromOnDisable" : "FromOnDestroy"); });
 
 TEST(Reentrancy, DestroyingAChildThatIsQueuedBeforeItsParentIsHarmless) {
     HookLog log;

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/store/SqliteSettingsStore.h"
 
 using platform::SqliteSettingsStore;
@@ -37,7 +37,7 @@ std::string Blob(int frame) {
 }  // namespace
 
 TEST(SettingsStoreCrash, AKillAtAnyMomentLeavesTheLastCommittedFrameOrTheOneAfter) {
-    TempFolder dir;
+    testsupport::TempFolder dir("armybase-store");
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayUs(0, 40000);
     int stored = 0;  // what the previous round found: where the next child starts

@@ -15,6 +15,7 @@
 #include "platform/runtime/Asset.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/World.h"
+#include "support/CaseNames.h"
 
 using platform::Field;
 using platform::FieldVisitor;
@@ -158,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatText{std::numeric_limits<float>::max(), "3.4028235e+38"},
                       FloatText{std::numeric_limits<float>::denorm_min(), "1e-45"},
                       FloatText{std::numeric_limits<float>::quiet_NaN(), "null"},
-                      FloatText{std::numeric_limits<float>::infinity(), "null"}));
+                      FloatText{std::numeric_limits<float>::infinity(), "null"}),
+    [](const auto& p) {
+        if (std::isnan(p.param.value)) return std::string("NaN");
+        if (std::isinf(p.param.value)) return std::string("Infinity");
+        return testsupport::CaseName(p.param.text);
+    });
 
 TEST_F(SavedJsonTest, EveryFloatBitPatternSampledSurvivesAWriteAndARead) {
     std::mt19937 rng(99);
@@ -217,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, IntReading,
                          ::testing::Values(IntCase{"3", 3}, IntCase{"3.5", 3}, IntCase{"5.0", 5}, IntCase{"1e2", 100},
                                            IntCase{"-3.9", -3}, IntCase{"-0.5", 0}, IntCase{"2147483647", 2147483647},
                                            IntCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
-                                           IntCase{"2147483647.9", 2147483647}));
+                                           IntCase{"2147483647.9", 2147483647}),
+                         [](const auto& p) { return testsupport::CaseName(p.param.json); });
 
 TEST_F(SavedJsonTest, FloatsReadFromIntegersAndFractionsAlike) {
     for (auto [json, expected] : {std::pair{"5", 5.0f}, {"5.0", 5.0f}, {"3.5", 3.5f}, {"-2e-3", -0.002f}, {"1E2", 100.0f}}) {

@@ -13,7 +13,7 @@
 #include "platform/runtime/World.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/InstallStore.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 using platform::SqliteSettingsStore;
 namespace fs = std::filesystem;
@@ -54,7 +54,7 @@ private:
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    TempFolder dir_;
+    testsupport::TempFolder dir_{"armybase-store"};
     fs::path File() const { return dir_ / SqliteSettingsStore::kFileName; }
 };
 
@@ -364,6 +364,7 @@ TEST_F(SettingsStoreTest, InstalledStoreCommitsAtFrameEndAndBeforeASceneIsTornDo
 // --- where the data folder is -----------------------------------------------
 
 struct EnvCase {
+    const char* name;
     const char* xdg;   // null: unset
     const char* home;  // null: unset
     const char* expected;
@@ -394,10 +395,11 @@ TEST_P(DefaultDataFolderTest, FollowsTheXdgRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Env, DefaultDataFolderTest,
-                         ::testing::Values(EnvCase{"/data", "/home/p", "/data/armybase"},
-                                           EnvCase{nullptr, "/home/p", "/home/p/.local/share/armybase"},
-                                           EnvCase{"", "/home/p", "/home/p/.local/share/armybase"},
-                                           EnvCase{"relative/dir", "/home/p", "/home/p/.local/share/armybase"}));
+                         ::testing::Values(EnvCase{"AbsoluteXdg", "/data", "/home/p", "/data/armybase"},
+                                           EnvCase{"NoXdg", nullptr, "/home/p", "/home/p/.local/share/armybase"},
+                                           EnvCase{"EmptyXdg", "", "/home/p", "/home/p/.local/share/armybase"},
+                                           EnvCase{"RelativeXdg", "relative/dir", "/home/p", "/home/p/.local/share/armybase"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // SQLite opens a file it may not write read-only without an error; the store
 // must refuse it rather than play on saving nothing. Root may write any file,

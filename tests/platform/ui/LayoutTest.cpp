@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaling,
                                          ScalingCase{{540, 960}, 0.5f},     // same shape, smaller
                                          ScalingCase{{1080, 2340}, 1.0f},   // taller phone: match width
                                          ScalingCase{{1920, 1080}, 0.5625f} // landscape: match height
-                                         ));
+                                         ),
+                         [](const auto& p) {
+                             return std::to_string(static_cast<int>(p.param.screen.x)) + "x" +
+                                    std::to_string(static_cast<int>(p.param.screen.y));
+                         });
 
 TEST(CanvasLayout, ConstantPixelCanvasPlacesAnchoredPositionAtThatScreenPixel) {
     UiFixture f;

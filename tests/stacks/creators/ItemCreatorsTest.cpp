@@ -17,6 +17,7 @@
 #include "stacks/StackZones.h"
 #include "stacks/StackableLayers.h"
 #include "stacks/zones/ItemFlowScene.h"
+#include "support/CaseNames.h"
 
 using namespace itemflow_testing;
 using Velmor::IdleGame::StackPresenter;
@@ -149,7 +150,10 @@ TEST_P(MoneyTableStartUp, MakesItsStartUpMoneyUpToTheCapacity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoneyTableStartUp,
-                         ::testing::Values(StartUpCase{3, 10, 3}, StartUpCase{3, 2, 2}, StartUpCase{0, 5, 0}));
+                         ::testing::Values(StartUpCase{3, 10, 3}, StartUpCase{3, 2, 2}, StartUpCase{0, 5, 0}),
+                         [](const auto& p) {
+                             return std::to_string(p.param.startUp) + "BundlesCapacity" + std::to_string(p.param.capacity);
+                         });
 
 TEST(MoneyTable, EachServedVisitorAddsABundleUntilTheTallyIsFullAndTakenBundlesFreeIt) {
     ItemFlowScene s;

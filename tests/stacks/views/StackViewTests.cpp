@@ -62,6 +62,7 @@ struct ViewFixture : ::testing::Test {
 // --- slot tables -------------------------------------------------------------
 
 struct BoxCase {
+    const char* name;
     BoxStackView::Vector3Int size;
     glm::vec3 spacing;
     std::vector<glm::vec3> slots;
@@ -85,12 +86,13 @@ TEST_P(BoxSlots, ItemsAddedInTurnLandOnTheSlotsOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, BoxSlots,
     ::testing::Values(
-        BoxCase{{2, 1, 3}, {0.5f, 0.3f, 0.5f},
+        BoxCase{"TwoByThree", {2, 1, 3}, {0.5f, 0.3f, 0.5f},
                 {{0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}, {0.5f, 0, 0.5f}, {0, 0, 1}, {0.5f, 0, 1}, {0, 0.3f, 0}, {0.5f, 0.3f, 0}}},
-        BoxCase{{1, 1, 1}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}},
-        BoxCase{{3, 5, 1}, {1, 0.2f, 1}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0.2f, 0}}},
+        BoxCase{"OneByOne", {1, 1, 1}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}},
+        BoxCase{"ThreeInARowYUnused", {3, 5, 1}, {1, 0.2f, 1}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0.2f, 0}}},
         // A zero row length is designer data that would divide by zero; it counts as 1.
-        BoxCase{{0, 1, 0}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}}}));
+        BoxCase{"ZeroRowCountsAsOne", {0, 1, 0}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ViewFixture, HorizontalRowPlacesTheThirdItemOfWidthOneAtTwoPointOne) {
     auto* view = MakeView<HorizontalStackView>("Table");
