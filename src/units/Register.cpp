@@ -3,11 +3,13 @@
 #include "platform/runtime/ComponentRegistry.h"
 #include "units/Ally.h"
 #include "units/Ammunition.h"
+#include "units/BotCollision.h"
 #include "units/BotMovement.h"
 #include "units/DeathTimerView.h"
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/HealingZone.h"
+#include "units/Killers.h"
 #include "units/Health.h"
 #include "units/State.h"
 #include "units/StateMachine.h"
@@ -26,4 +28,7 @@ void RegisterUnitsComponents() {
     r.Register<StateMachine>("StateMachine");
     r.Register<State>("State");
     r.Register<Transition>("Transition");
+    r.Register<EnemyKiller>("EnemyKiller");
+    r.Register<FriendKiller>("FriendKiller");
+    r.Register<BotCollision>("BotCollision");
 }
