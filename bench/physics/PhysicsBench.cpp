@@ -1,6 +1,9 @@
 // Cost of one physics step on a battlefield-like scene: kinematic soldiers
 // (capsules) standing and walking on a grid, trigger zones among them, and
-// fast projectiles (dynamic, continuous collision) flying through.
+// fast projectiles (dynamic, continuous collision) flying through. The
+// layered variant puts the same scene on the game's collision layers: the
+// near half of the soldiers is the shooters' own side (their bullets fly
+// through it), the zones are on a layer bullets ignore.
 #include <cmath>
 #include <vector>
 
@@ -23,7 +26,15 @@ struct Field {
     float extent = 0.0f;  // half the side of the square the soldiers stand on
     int frame = 0;
 
-    Field(int soldiers, int triggers, int projectiles) {
+    Field(int soldiers, int triggers, int projectiles, bool layered = false) {
+        if (layered) {
+            platform::CollisionLayers layers({"Default", "Zone", "FriendSoldier", "EnemySoldier", "FriendBullet"});
+            layers.SetInteract("FriendBullet", "Default", false);
+            layers.SetInteract("FriendBullet", "EnemySoldier");
+            layers.SetInteract("Zone", "FriendSoldier");
+            layers.SetInteract("Zone", "EnemySoldier");
+            physics.SetLayers(layers);
+        }
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(soldiers))));
         constexpr float spacing = 1.5f;
         extent = 0.5f * spacing * static_cast<float>(side);
@@ -34,6 +45,7 @@ struct Field {
             auto* c = go->AddComponent<platform::CapsuleCollider>();
             c->SetRadius(0.3f);
             c->SetHeight(1.8f);
+            if (layered) c->SetLayer(i < soldiers / 2 ? "FriendSoldier" : "EnemySoldier");
             if (i % 3 == 0) walkers.push_back(go);
         }
         for (int i = 0; i < triggers; ++i) {
@@ -43,10 +55,13 @@ struct Field {
             auto* c = go->AddComponent<platform::BoxCollider>();
             c->SetSize({3, 1, 3});
             c->SetTrigger(true);
+            if (layered) c->SetLayer("Zone");
         }
         for (int i = 0; i < projectiles; ++i) {
             GameObject* go = world.CreateObject("bullet");
-            go->AddComponent<platform::SphereCollider>()->SetRadius(0.05f);
+            auto* c = go->AddComponent<platform::SphereCollider>();
+            c->SetRadius(0.05f);
+            if (layered) c->SetLayer("FriendBullet");
             auto* body = go->AddComponent<platform::Rigidbody>();
             body->SetUseGravity(false);
             shots.push_back(body);
@@ -87,6 +102,14 @@ void BM_PhysicsStepLevel(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(field.physics.TouchingPairCount());
 }
 BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
+
+// The same scene on collision layers: bullets meet only enemy soldiers.
+void BM_PhysicsStepLevelLayered(benchmark::State& state) {
+    Field field(300, 50, 50, true);
+    for (auto _ : state) field.Step();
+    state.counters["pairs"] = static_cast<double>(field.physics.TouchingPairCount());
+}
+BENCHMARK(BM_PhysicsStepLevelLayered)->Unit(benchmark::kMicrosecond);
 
 // Growth with the number of colliders: three quarters soldiers, the rest
 // split between triggers and projectiles.

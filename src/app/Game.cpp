@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/runtime/Random.h"
 #include "platform/store/InstallStore.h"
@@ -72,7 +73,11 @@ Game::~Game() {
 }
 
 void Game::InstallServices() {
-    services_.push_back(std::make_shared<platform::PhysicsWorld>(world_));
+    auto physics = std::make_shared<platform::PhysicsWorld>(world_);
+    // The project's collision layers; without the file every collider is on Default.
+    if (std::filesystem::exists(assets_.Root() / platform::CollisionLayers::AssetPath))
+        physics->SetLayers(assets_.Load<platform::CollisionLayers>(platform::CollisionLayers::AssetPath));
+    services_.push_back(physics);
     services_.push_back(std::make_shared<platform::Navigation>(world_));
     services_.push_back(std::make_shared<platform::Presentation>(world_));
     services_.push_back(std::make_shared<platform::UiServices>(world_));

@@ -33,6 +33,7 @@ void Collider::Reflect(FieldVisitor& v) {
     Field(v, "center", _center);
     Field(v, "isTrigger", _isTrigger);
     Field(v, "bounciness", _bounciness);
+    Field(v, "layer", _layer);
 }
 
 void Collider::OnEnable() {
@@ -52,11 +53,30 @@ void Collider::SetTrigger(bool isTrigger) {
 void Collider::SetCenter(const glm::vec3& center) {
     _center = center;
     hasPrevious_ = false;  // a dynamic body is placed anew, a kinematic one not swept
+    placed_ = false;
 }
 
 void Collider::SetBounciness(float bounciness) {
     _bounciness = bounciness;
     if (physics_) physics_->UpdateMaterial(*this);
+}
+
+void Collider::SetLayer(std::string name) {
+    if (name == _layer) return;
+    _layer = std::move(name);
+    if (physics_) physics_->FilterChanged(*this);
+}
+
+GameObject* Collider::Owner() const { return owner_.Get(); }
+
+void Collider::SetOwner(GameObject* owner) {
+    if (owner_.Get() == owner) return;
+    owner_ = Ref<GameObject>(owner);
+    if (physics_) physics_->FilterChanged(*this);
+}
+
+void SetCollisionOwner(GameObject& object, GameObject* owner) {
+    for (Collider* c : object.GetComponentsInChildren<Collider>(true)) c->SetOwner(owner);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return driver_; }

@@ -13,8 +13,15 @@
 // object is that body's shape (further colliders stay kinematic).
 //
 // A trigger collider detects overlaps and blocks nothing.
+//
+// Each collider is on a collision layer (scene field "layer", by name; see
+// CollisionLayers.h): colliders meet only when their layers interact. A
+// collider with an owner (a projectile and the soldier that fired it) never
+// meets the owner's colliders, nor those of the owner's descendants. Both
+// filters act in Bullet's broadphase, so a filtered pair costs nothing later.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -48,6 +55,22 @@ public:
     float Bounciness() const { return _bounciness; }
     void SetBounciness(float bounciness);
 
+    /// Name of the collider's collision layer; "Default" unless set.
+    const std::string& Layer() const { return _layer; }
+    /// Moves the collider to the named layer. Pairs the new layer does not
+    /// interact with end at the next physics step (a trigger pair reports its
+    /// exit). A name the world's CollisionLayers does not know is logged as an
+    /// error and the collider is treated as Default.
+    void SetLayer(std::string name);
+    /// The layer's number in the world's CollisionLayers (0, Default, while
+    /// out of a simulation or when the name is unknown).
+    int LayerIndex() const { return layerIndex_; }
+
+    /// The object whose colliders (its own and its descendants') this one
+    /// never meets, or null: a projectile's shooter.
+    GameObject* Owner() const;
+    void SetOwner(GameObject* owner);
+
     /// The rigid body whose shape this is, or null for a kinematic collider.
     Rigidbody* AttachedRigidbody() const;
     /// True while the collider is registered with a physics world.
@@ -70,6 +93,9 @@ private:
     glm::vec3 _center{0.0f};
     bool _isTrigger = false;
     float _bounciness = 0.0f;
+    std::string _layer = "Default";
+    Ref<GameObject> owner_;
+    int layerIndex_ = 0;               // resolved by the PhysicsWorld on registration
 
     // Simulation state, owned by PhysicsWorld while registered.
     PhysicsWorld* physics_ = nullptr;
@@ -82,6 +108,7 @@ private:
     std::size_t index_ = 0;            // slot in PhysicsWorld's list
     bool dynamic_ = false;             // moved by the simulation (written back to the transform)
     bool hasPrevious_ = false;         // previous step's centre is known (sweeps)
+    bool placed_ = false;              // before its first step: previousCenter_ is where it was placed
     glm::vec3 previousCenter_{0.0f};   // world centre at the previous step
     glm::vec3 sweepFrom_{0.0f};        // centre this step's sweep starts from
     bool sweep_ = false;               // moved fast enough this step to be swept
@@ -89,6 +116,11 @@ private:
     glm::vec3 writtenPosition_{0.0f};  // transform pose the simulation last wrote (dynamic)
     glm::quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
+
+/// Gives every collider of `object` and its descendants `owner` (null clears):
+/// call it on a projectile right after creating it, before the next physics
+/// step, and it never touches its shooter.
+void SetCollisionOwner(GameObject& object, GameObject* owner);
 
 /// An axis-aligned box in the object's local space.
 class BoxCollider final : public Collider {

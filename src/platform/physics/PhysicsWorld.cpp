@@ -10,16 +10,18 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/base/Errors.h"
 
 namespace platform {
 
 namespace {
 
-// Every body is in the same group and collides with everything, kinematic
-// ones with each other too: characters and zones are kinematic, and their
-// overlaps are exactly what the game's trigger volumes are about.
-constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kMask = btBroadphaseProxy::AllFilter;
+// A body's filter group is its layer's bit, its mask the bits of the layers
+// it interacts with. Kinematic bodies pair with each other too: characters and
+// zones are kinematic, and their overlaps are exactly what the game's trigger
+// volumes are about.
+int GroupOf(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
 
 // Bullet keeps contact points a little before the surfaces meet; a collision
 // pair counts as touching from this separation on (world units), so that a
@@ -64,9 +66,11 @@ struct AllConvexHits final : btCollisionWorld::ConvexResultCallback {
         btVector3 point, normal;
         btScalar fraction;
     };
-    explicit AllConvexHits(const btCollisionObject* self) : self_(self) {}
+    AllConvexHits(const btCollisionObject* self, bool (*allowed)(const btBroadphaseProxy&, const btBroadphaseProxy&))
+        : self_(self), allowed_(allowed) {}
+    // What the mover's own broadphase pairs would let it meet.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != self_ && ConvexResultCallback::needsCollision(proxy);
+        return proxy->m_clientObject != self_ && allowed_(*self_->getBroadphaseHandle(), *proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -75,10 +79,31 @@ struct AllConvexHits final : btCollisionWorld::ConvexResultCallback {
         return m_closestHitFraction;  // keep looking: every object on the path counts
     }
     const btCollisionObject* self_;
+    bool (*allowed_)(const btBroadphaseProxy&, const btBroadphaseProxy&);
     btAlignedObjectArray<Hit> hits;
 };
 
+// Queries pick colliders by layer alone (not by the matrix: a ray is on no layer).
+bool OnLayers(const btBroadphaseProxy* proxy, std::uint32_t layerMask) {
+    return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+}
+
+// True when `c` is `owner` or one of its descendants.
+bool OwnedBy(const Collider& c, const GameObject* owner) {
+    for (const Transform* t = c.GetTransform(); t; t = t->Parent())
+        if (t->GetGameObject() == owner) return true;
+    return false;
+}
+
 }  // namespace
+
+// Bullet asks this before it makes any broadphase pair (and before a dynamic
+// body's continuous sweep counts a hit).
+struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return PairAllowed(*p0, *p1);
+    }
+};
 
 // ===== set-up ==============================================================
 
@@ -91,6 +116,8 @@ PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world) {
                                                           config_.get());
     dynamics_->setGravity(ToBt(gravity_));
     dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
+    filter_ = std::make_unique<PairFilter>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     gCalculateCombinedRestitutionCallback = &MaxRestitution;
     world_.AddSystem(this, order);
     world_.Provide<PhysicsWorld>(this);
@@ -113,6 +140,21 @@ PhysicsWorld::~PhysicsWorld() {
     if (world_.Get<PhysicsWorld>() == this) world_.Provide<PhysicsWorld>(nullptr);
 }
 
+void PhysicsWorld::SetLayers(const CollisionLayers& layers) {
+    layers_ = layers;
+    for (Collider* c : colliders_) FilterChanged(*c);
+}
+
+std::uint32_t PhysicsWorld::LayerMask(std::initializer_list<std::string_view> names) const {
+    std::uint32_t mask = 0;
+    for (std::string_view name : names) {
+        const int layer = layers_.NameToLayer(name);
+        if (layer < 0) throw ArgumentOutOfRangeError("names", "unknown collision layer '" + std::string(name) + "'");
+        mask |= static_cast<std::uint32_t>(GroupOf(layer));
+    }
+    return mask;
+}
+
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     gravity_ = gravity;
     dynamics_->setGravity(ToBt(gravity));  // reaches every body that uses gravity
@@ -129,8 +171,14 @@ void PhysicsWorld::Register(Collider& c) {
     c.driver_ = nullptr;
     c.dynamic_ = false;
     c.hasPrevious_ = false;
+    // A projectile moves in its very first physics step: it is swept from
+    // where it was placed (see FrameEnd).
+    c.placed_ = true;
+    c.previousCenter_ = c.WorldCenter();
+    placed_.emplace_back(&c);
     c.sweep_ = false;
     c.stepVelocity_ = glm::vec3(0.0f);
+    ResolveLayer(c);
     BuildShape(c);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c.shape_.get());
     c.body_ = std::make_unique<btRigidBody>(info);
@@ -220,7 +268,7 @@ void PhysicsWorld::ApplyBodyType(Collider& c) {
     body->setActivationState(DISABLE_DEACTIVATION);
     UpdateTriggerFlag(c);
     UpdateMaterial(c);
-    dynamics_->addRigidBody(body, kGroup, kMask);
+    dynamics_->addRigidBody(body, GroupOf(c.layerIndex_), static_cast<int>(layers_.InteractionMask(c.layerIndex_)));
     if (c.dynamic_) {
         if (!rb->UseGravity()) body->setGravity(btVector3(0, 0, 0));
         body->setLinearVelocity(ToBt(rb->velocity_));
@@ -229,6 +277,39 @@ void PhysicsWorld::ApplyBodyType(Collider& c) {
         c.writtenRotation_ = c.GetTransform()->Rotation();
     }
     ApplyCcd(c);
+}
+
+void PhysicsWorld::ResolveLayer(Collider& c) {
+    const int layer = layers_.NameToLayer(c._layer);
+    c.layerIndex_ = layer < 0 ? 0 : layer;
+    if (layer >= 0) return;
+    std::string known;
+    for (int i = 0; i < layers_.LayerCount(); ++i) known += (i ? ", " : "") + layers_.LayerName(i);
+    Log().error("{} on '{}': unknown collision layer '{}' (the layers are {}); it stays on Default", c.TypeName(),
+                c.GetGameObject()->Path(), c._layer, known);
+}
+
+void PhysicsWorld::FilterChanged(Collider& c) {
+    if (c.physics_ != this) return;
+    ResolveLayer(c);
+    // Rejoining the broadphase drops the body's pairs there; the ones the
+    // new filter still allows are found again before the next step's contacts.
+    if (c.dynamic_ && c.driver_) c.driver_->velocity_ = ReadVelocity(c);
+    ApplyBodyType(c);
+}
+
+bool PhysicsWorld::PairAllowed(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    if (!(p0.m_collisionFilterGroup & p1.m_collisionFilterMask) || !(p1.m_collisionFilterGroup & p0.m_collisionFilterMask))
+        return false;
+    const Collider* a = ColliderOf(static_cast<const btCollisionObject*>(p0.m_clientObject));
+    const Collider* b = ColliderOf(static_cast<const btCollisionObject*>(p1.m_clientObject));
+    if (!a || !b) return true;  // a query's probe
+    // An object's colliders never meet each other (a body's extra colliders
+    // would push it).
+    if (a->GetGameObject() == b->GetGameObject()) return false;
+    if (const GameObject* owner = a->owner_.Get(); owner && OwnedBy(*b, owner)) return false;
+    if (const GameObject* owner = b->owner_.Get(); owner && OwnedBy(*a, owner)) return false;
+    return true;
 }
 
 void PhysicsWorld::UpdateTriggerFlag(Collider& c) {
@@ -317,11 +398,24 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
             c->sweepFrom_ = c->previousCenter_;
             c->stepVelocity_ = c->hasPrevious_ ? (center - c->previousCenter_) / dt : glm::vec3(0.0f);
             const bool continuous = !c->driver_ || c->driver_->Continuous();
-            c->sweep_ = continuous && c->hasPrevious_ && glm::length(center - c->previousCenter_) > 0.5f * c->thickness_;
+            c->sweep_ = continuous && (c->hasPrevious_ || c->placed_) &&
+                        glm::length(center - c->previousCenter_) > 0.5f * c->thickness_;
         }
         c->previousCenter_ = center;
         c->hasPrevious_ = true;
+        c->placed_ = false;
     }
+}
+
+void PhysicsWorld::FrameEnd() {
+    // Code that creates an object and then moves it into place in the same
+    // frame places it there: its first step is swept from that pose, not
+    // from where it was created.
+    for (const Ref<Collider>& ref : placed_) {
+        Collider* c = ref.Get();
+        if (c && c->physics_ == this && c->placed_) c->previousCenter_ = c->WorldCenter();
+    }
+    placed_.clear();
 }
 
 void PhysicsWorld::WriteBackDynamics() {
@@ -388,7 +482,7 @@ void PhysicsWorld::SweepFastKinematics() {
         const btQuaternion rotation = c->body_->getWorldTransform().getRotation();
         const btTransform from(rotation, ToBt(c->sweepFrom_));
         const btTransform to(rotation, ToBt(c->previousCenter_));
-        AllConvexHits hits(c->body_.get());
+        AllConvexHits hits(c->body_.get(), &PhysicsWorld::PairAllowed);
         dynamics_->convexSweepTest(c->shape_.get(), from, to, hits, 0.0f);
         for (int i = 0; i < hits.hits.size(); ++i) {
             Collider* other = ColliderOf(hits.hits[i].object);
@@ -506,21 +600,23 @@ void PhysicsWorld::Dispatch() {
 // ===== queries =============================================================
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers) const {
+                           bool hitTriggers, std::uint32_t layerMask) const {
     const float len = glm::length(direction);
     if (len <= 0.0f || maxDistance <= 0.0f) return false;
     const glm::vec3 dir = direction / len;
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& f, const btVector3& t, bool triggers) : ClosestRayResultCallback(f, t), triggers_(triggers) {}
+        Callback(const btVector3& f, const btVector3& t, bool triggers, std::uint32_t layers)
+            : ClosestRayResultCallback(f, t), triggers_(triggers), layers_(layers) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+            if (!OnLayers(proxy, layers_)) return false;
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return triggers_ || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
         }
         bool triggers_;
+        std::uint32_t layers_;
     };
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    Callback cb(from, to, hitTriggers);
+    Callback cb(from, to, hitTriggers, layerMask);
     dynamics_->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     hit.collider = ColliderOf(cb.m_collisionObject);
@@ -531,7 +627,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 }
 
 void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
-                                 bool includeTriggers) const {
+                                 bool includeTriggers, std::uint32_t layerMask) const {
     out.clear();
     if (radius <= 0.0f) return;
     btSphereShape sphere(radius);
@@ -539,9 +635,10 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vec
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     struct Callback final : btCollisionWorld::ContactResultCallback {
-        Callback(const btCollisionObject* p, bool t, std::vector<Collider*>& o) : probe_(p), triggers_(t), out_(o) {}
+        Callback(const btCollisionObject* p, bool t, std::uint32_t layers, std::vector<Collider*>& o)
+            : probe_(p), triggers_(t), layers_(layers), out_(o) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!ContactResultCallback::needsCollision(proxy)) return false;
+            if (!OnLayers(proxy, layers_)) return false;
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return triggers_ || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
         }
@@ -554,9 +651,10 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vec
         }
         const btCollisionObject* probe_;
         bool triggers_;
+        std::uint32_t layers_;
         std::vector<Collider*>& out_;
     };
-    Callback cb(&probe, includeTriggers, out);
+    Callback cb(&probe, includeTriggers, layerMask, out);
     dynamics_->contactTest(&probe, cb);
     std::sort(out.begin(), out.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -8,7 +8,9 @@
 //      transform was moved from code are teleported there
 //   2. one Bullet step of the fixed step time (gravity, contacts, CCD)
 //   3. dynamic bodies write their poses back to their transforms
-//   4. fast kinematic colliders are swept from their previous pose
+//   4. fast kinematic colliders are swept from their previous pose (a new
+//      collider from where it stood at the end of the frame it was created
+//      in, or at its creation when it is newer)
 //   5. the pairs that touch now are compared with the previous step's:
 //        trigger pairs (either side a trigger): enter / stay / exit
 //        other pairs: collision enter when they begin to touch
@@ -20,8 +22,17 @@
 // off, object deactivated or destroyed) drops its pairs without any exit.
 //
 // Queries (Raycast, OverlapSphere) see the poses of the last physics step.
+//
+// Collision layers (CollisionLayers.h) and owners (Collider::SetOwner) are
+// applied in Bullet's broadphase: each body's filter group is its layer's bit
+// and its mask the layers it interacts with, and an overlap filter callback
+// adds the per-collider rules (a projectile's owner, colliders of one object).
+// A pair they keep apart is never created, so it costs no narrow phase, no
+// contact and no callback.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +40,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/physics/Collision.h"
+#include "platform/physics/CollisionLayers.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/World.h"
 
@@ -40,6 +52,7 @@ class btDiscreteDynamicsWorld;
 class btCollisionObject;
 struct btDispatcherInfo;
 struct btBroadphasePair;
+struct btBroadphaseProxy;
 
 namespace platform {
 
@@ -67,12 +80,25 @@ public:
     glm::vec3 Gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& gravity);
 
-    /// Closest collider hit by the ray within `maxDistance` world units.
+    /// The layers and their interaction matrix; colliders already in the
+    /// simulation are put on their layers anew (pairs that no longer interact
+    /// end at the next step).
+    void SetLayers(const CollisionLayers& layers);
+    const CollisionLayers& Layers() const { return layers_; }
+    /// Every layer, for the queries' `layerMask`.
+    static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+    /// Bits of the named layers, for the queries' `layerMask`. Throws
+    /// ArgumentOutOfRangeError ("names") for a name the layers do not know.
+    std::uint32_t LayerMask(std::initializer_list<std::string_view> names) const;
+
+    /// Closest collider hit by the ray within `maxDistance` world units, among
+    /// the colliders on the layers of `layerMask`.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                 bool hitTriggers = false) const;
-    /// Every collider overlapping the sphere, in registration order; `out` is cleared first.
+                 bool hitTriggers = false, std::uint32_t layerMask = kAllLayers) const;
+    /// Every collider overlapping the sphere on the layers of `layerMask`, in
+    /// registration order; `out` is cleared first.
     void OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
-                       bool includeTriggers = false) const;
+                       bool includeTriggers = false, std::uint32_t layerMask = kAllLayers) const;
 
     /// Colliders taking part in the simulation.
     std::size_t ColliderCount() const { return colliders_.size(); }
@@ -81,6 +107,7 @@ public:
 
     // --- System ----------------------------------------------------------
     void PhysicsStep(float dt) override;
+    void FrameEnd() override;
 
 private:
     friend class Collider;
@@ -117,6 +144,14 @@ private:
     void BuildShape(Collider& c);
     void RebuildShape(Collider& c);
     void ApplyBodyType(Collider& c);
+    /// Resolves the collider's layer name against layers_ (logs unknown names).
+    void ResolveLayer(Collider& c);
+    /// The collider's layer or owner changed: it rejoins Bullet's broadphase
+    /// with its new filter, which drops its pairs there.
+    void FilterChanged(Collider& c);
+    /// The broadphase filter: layers interact, not one object, not an owner.
+    static bool PairAllowed(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1);
+    struct PairFilter;
     void UpdateTriggerFlag(Collider& c);
     void UpdateMaterial(Collider& c);
     void PushVelocity(Collider& c, const glm::vec3& velocity);
@@ -144,6 +179,8 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<PairFilter> filter_;
+    CollisionLayers layers_;
 
     std::vector<Collider*> colliders_;
     std::uint32_t nextSerial_ = 1;
@@ -153,6 +190,7 @@ private:
     std::vector<SweepHit> sweepHits_;
     std::vector<std::pair<Collider*, Collider*>> triggerOverlaps_;  // found during the Bullet step
     std::vector<PendingEvent> events_;
+    std::vector<Ref<Collider>> placed_;  // registered since the last frame end
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/physics/Register.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionLayers.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Asset.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace platform {
@@ -12,6 +14,7 @@ void RegisterPhysicsComponents() {
     registry.Register<SphereCollider>("SphereCollider");
     registry.Register<CapsuleCollider>("CapsuleCollider");
     registry.Register<Rigidbody>("Rigidbody");
+    AssetTypeRegistry::Global().Register<CollisionLayers>("CollisionLayers");
 }
 
 }  // namespace platform
