@@ -81,6 +81,7 @@ struct Handler {
     void On(int v) { hits += v; }
 };
 
+// Handlers of engine-free objects (the model's own events).
 void BM_EventRaise(benchmark::State& state) {
     Event<int> evt;
     std::vector<Handler> handlers(static_cast<std::size_t>(state.range(0)));
@@ -90,7 +91,25 @@ void BM_EventRaise(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
     benchmark::DoNotOptimize(handlers.data());
 }
-BENCHMARK(BM_EventRaise)->Arg(1)->Arg(8);
+BENCHMARK(BM_EventRaise)->Arg(1)->Arg(10)->Arg(100);
+
+class Listener : public Component {
+public:
+    int hits = 0;
+    void On(int v) { hits += v; }
+};
+
+// Handlers of components (soldiers listening to each other), whose lifetime the event checks.
+void BM_EventRaiseToComponents(benchmark::State& state) {
+    World world;
+    Event<int> evt;
+    for (int i = 0; i < state.range(0); ++i)
+        evt.Add<&Listener::On>(world.CreateObject("l")->AddComponent<Listener>());
+    const long before = g_allocations.load();
+    for (auto _ : state) evt.Raise(1);
+    state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+}
+BENCHMARK(BM_EventRaiseToComponents)->Arg(1)->Arg(10)->Arg(100);
 
 }  // namespace
 

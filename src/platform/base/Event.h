@@ -8,17 +8,26 @@
 //   matching entry; raising with no handler does nothing.
 // - A raise calls exactly the handlers attached when it began: handlers added
 //   or removed during the raise take effect for the next one (copy on write).
+// - A handler whose subscriber is a runtime Object (a component, a scene
+//   object, or an interface a component implements) that has been destroyed is
+//   never called, and its entry is dropped: soldiers die while other soldiers'
+//   events still list them. The subscriber is the handler's object, or the
+//   owner key of a callable. Subscribers that are no Object (engine-free model
+//   objects) are called as long as they are attached, as before.
 // - Raising allocates nothing; only adding/removing while a raise is under way
 //   copies the list.
 //
-// This header depends on the standard library only, so engine-free model code
-// may use it as a language facility (like C# delegates).
+// This header depends on the standard library only (and base/Lifetime.h), so
+// engine-free model code may use it as a language facility (like C# delegates).
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "platform/base/Lifetime.h"
 
 namespace platform {
 
@@ -42,7 +51,7 @@ public:
     /// Adds obj->Method as a handler: `evt.Add<&Soldier::OnDied>(this)`.
     template <auto Method, class T>
     void Add(T* obj) {
-        Push(Entry{TargetOf<Method>(obj), &MemberThunk<Method>, nullptr});
+        Push(Entry{TargetOf<Method>(obj), &MemberThunk<Method>, LifetimeOf(obj), nullptr});
     }
 
     /// Removes the last entry of obj->Method; does nothing when there is none.
@@ -52,10 +61,13 @@ public:
     }
 
     /// Adds any callable under an owner key (usually `this`). Allocates once.
-    template <class F>
-    void Add(const void* owner, F&& fn) {
+    /// When the owner is a runtime Object, its destruction ends the handler.
+    template <class O, class F>
+    void Add(const O* owner, F&& fn) {
         auto box = std::make_shared<std::function<void(Args...)>>(std::forward<F>(fn));
-        Push(Entry{const_cast<void*>(owner), &CallableThunk, std::move(box)});
+        Handle life{};
+        if constexpr (!std::is_void_v<O>) life = LifetimeOf(owner);
+        Push(Entry{const_cast<void*>(static_cast<const void*>(owner)), &CallableThunk, life, std::move(box)});
     }
 
     /// Removes the last callable added under `owner` (member handlers are kept).
@@ -65,23 +77,36 @@ public:
     void RemoveAll(const void* owner) {
         if (!list_) return;
         MakeUnique();
-        auto& v = *list_;
-        std::erase_if(v, [owner](const Entry& e) { return e.target == owner; });
+        std::erase_if(list_->entries, [owner](const Entry& e) { return e.target == owner || !e.Live(); });
     }
 
     void Clear() { list_.reset(); }
 
-    /// Number of attached handlers.
-    std::size_t Count() const { return list_ ? list_->size() : 0; }
+    /// Number of attached handlers whose subscriber still exists.
+    std::size_t Count() const {
+        if (!list_) return 0;
+        const auto& v = list_->entries;
+        auto live = std::count_if(v.begin(), v.end(), [](const Entry& e) { return e.Live(); });
+        return static_cast<std::size_t>(live);
+    }
     bool Empty() const { return Count() == 0; }
 
-    /// Calls every handler attached when the raise begins, in order of adding.
+    /// Calls every handler attached when the raise begins, in order of adding,
+    /// except those whose subscriber is gone by the time its turn comes.
     void Raise(Args... args) const {
-        if (!list_ || list_->empty()) return;
+        if (!list_ || list_->entries.empty()) return;
+        if (list_->sawDead) DropDead();
         // Holding a reference keeps this snapshot alive even if a handler
         // changes the list (which then copies) or destroys this event's owner.
         std::shared_ptr<List> snapshot = list_;
-        for (const Entry& e : *snapshot) e.thunk(e.target, e.box.get(), args...);
+        bool sawDead = false;
+        for (const Entry& e : snapshot->entries) {
+            if (e.Live()) e.thunk(e.target, e.box.get(), args...);
+            else sawDead = true;
+        }
+        // Noted on the snapshot, never on `this`: a handler may have destroyed
+        // this event's owner. The next raise or add drops those entries.
+        if (sawDead) snapshot->sawDead = true;
     }
     void operator()(Args... args) const { Raise(args...); }
 
@@ -89,9 +114,14 @@ private:
     struct Entry {
         void* target;
         Thunk thunk;
+        Handle life;  ///< the subscriber's lifetime; index 0 when it is no Object
         std::shared_ptr<std::function<void(Args...)>> box;
+        bool Live() const { return life.index == 0 || HandleTable::Alive(life); }
     };
-    using List = std::vector<Entry>;
+    struct List {
+        std::vector<Entry> entries;
+        bool sawDead = false;  ///< a raise met an entry of a destroyed subscriber
+    };
 
     // The object as the class that declares Method, so the thunk calls it on
     // the right subobject when that class is not the object's first base.
@@ -117,21 +147,30 @@ private:
     }
     void Push(Entry e) {
         MakeUnique();
-        list_->push_back(std::move(e));
+        DropDead();  // also here, so an event that is never raised does not collect the dead
+        list_->entries.push_back(std::move(e));
+    }
+    // Erases the entries of destroyed subscribers in place; skipped while a
+    // raise reads the list (it checks each entry itself), so it never copies.
+    void DropDead() const {
+        if (list_.use_count() != 1) return;
+        std::erase_if(list_->entries, [](const Entry& e) { return !e.Live(); });
+        list_->sawDead = false;
     }
     void RemoveMatching(void* target, Thunk thunk) {
         if (!list_) return;
-        for (std::size_t i = list_->size(); i-- > 0;) {
-            const Entry& e = (*list_)[i];
-            if (e.target == target && e.thunk == thunk) {
+        for (std::size_t i = list_->entries.size(); i-- > 0;) {
+            const Entry& e = list_->entries[i];
+            // A dead entry's address may belong to a new object by now: never match it.
+            if (e.target == target && e.thunk == thunk && e.Live()) {
                 MakeUnique();
-                list_->erase(list_->begin() + static_cast<std::ptrdiff_t>(i));
+                list_->entries.erase(list_->entries.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
     }
 
-    std::shared_ptr<List> list_;
+    mutable std::shared_ptr<List> list_;  // mutable: a raise drops dead entries
 };
 
 }  // namespace platform

@@ -1,48 +1,19 @@
 #pragma once
-// Base of everything the runtime owns and hands out weak references to
-// (scene objects and components), and the weak handle `Ref<T>`.
+// The weak handle `Ref<T>` to anything the runtime owns (scene objects and
+// components; `Object` and its handle table live in base/Lifetime.h).
 //
-// Every Object gets a slot in one handle table with a generation counter.
-// Destroying the object bumps the generation, so every `Ref` to it reads as
-// null from then on instead of dangling (a destroyed soldier is never reached
-// through a stale pointer).
-#include <cstdint>
+// Destroying an object bumps its slot's generation, so every `Ref` to it reads
+// as null from then on instead of dangling (a destroyed soldier is never
+// reached through a stale pointer).
+#include <cstddef>
 #include <type_traits>
+
+#include "platform/base/Lifetime.h"
 
 namespace platform {
 
 class Transform;
 class GameObject;
-
-/// A slot index and the generation it was issued with.
-struct Handle {
-    std::uint32_t index = 0;       ///< slot in the handle table; 0 is "no object"
-    std::uint32_t generation = 0;  ///< generation of the slot when issued
-    bool operator==(const Handle&) const = default;
-};
-
-/// The handle table: one slot per live Object.
-class HandleTable {
-public:
-    static Handle Acquire();
-    static void Release(Handle h);
-    static bool Alive(Handle h);
-    static std::uint32_t LiveCount();
-};
-
-/// Anything the runtime owns and that may be referenced weakly.
-class Object {
-public:
-    Object() : handle_(HandleTable::Acquire()) {}
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
-    virtual ~Object() { HandleTable::Release(handle_); }
-
-    Handle GetHandle() const { return handle_; }
-
-private:
-    Handle handle_;
-};
 
 Handle HandleOf(const Transform* t);
 
@@ -51,12 +22,9 @@ Handle HandleOf(const T* p) {
     if (p == nullptr) return {};
     if constexpr (std::is_base_of_v<Transform, T>) {
         return HandleOf(static_cast<const Transform*>(p));
-    } else if constexpr (std::is_base_of_v<Object, T>) {
-        return static_cast<const Object*>(p)->GetHandle();
     } else {
-        // An interface (such as IStopable) implemented by a component.
-        auto* obj = dynamic_cast<const Object*>(p);
-        return obj ? obj->GetHandle() : Handle{};
+        // An Object, or an interface (such as IStopable) implemented by a component.
+        return LifetimeOf(p);
     }
 }
 
