@@ -26,6 +26,7 @@
 namespace platform {
 
 class GameObject;
+class Component;
 class Asset;
 
 /// A reference field seen through the visitor: assigned from a scene object
@@ -33,9 +34,13 @@ class Asset;
 class RefField {
 public:
     virtual ~RefField() = default;
-    /// Points the field at `target` (or at its component of the field's type).
+    /// Points the field at `target` (or at its first component of the field's type).
     /// Returns false when `target` has nothing of that type.
     virtual bool Assign(GameObject* target) = 0;
+    /// Points the field at exactly this component (one of several of a type on
+    /// one object). Returns false when it is not of the field's type, or when
+    /// the field holds an object or a transform rather than a component.
+    virtual bool AssignComponent(Component* target) = 0;
     virtual GameObject* Target() const = 0;
     virtual void Clear() = 0;
     virtual const char* TypeName() const = 0;

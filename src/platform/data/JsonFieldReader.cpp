@@ -11,6 +11,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/runtime/Asset.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
 
 namespace platform {
@@ -197,14 +198,29 @@ void JsonFieldReader::Visit(const char* name, glm::quat& v) {
     }
 }
 
+void JsonFieldReader::CheckRefShape(const std::string& fieldPath, const Json& j) const {
+    auto ref = j.is_object() ? j.find("ref") : j.end();
+    if (!j.is_object() || ref == j.end() || !ref->is_string())
+        WrongType(fieldPath, "a reference {\"ref\": \"Path/To/Object\"} or null", j);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "ref" && it.key() != "component" && it.key() != "index")
+            Fail(fieldPath, "unknown key \"" + it.key() + "\" in a reference (\"ref\", \"component\", \"index\")");
+    auto component = j.find("component");
+    if (component != j.end() && (!component->is_string() || component->get<std::string>().empty()))
+        Fail(fieldPath, "\"component\" of a reference must be a component type name, got " + component->dump());
+    auto index = j.find("index");
+    if (index == j.end()) return;
+    if (component == j.end()) Fail(fieldPath, "\"index\" of a reference needs a \"component\" type to count in");
+    if (!index->is_number_integer() || index->get<std::int64_t>() < 0)
+        Fail(fieldPath, "\"index\" of a reference must be an integer, 0 or more, got " + index->dump());
+}
+
 void JsonFieldReader::VisitRef(const char* name, RefField& ref) {
     std::string path;
     const Json* j = Find(name, path);
     if (!j) return;
     if (!j->is_null()) {
-        auto it = j->is_object() ? j->find("ref") : j->end();
-        if (!j->is_object() || it == j->end() || !it->is_string() || j->size() != 1)
-            WrongType(path, "a reference {\"ref\": \"Path/To/Object\"} or null", *j);
+        CheckRefShape(path, *j);
         if (refsForbidden_) Fail(path, "an asset cannot reference scene objects");
     }
     if (pass_ != Pass::Refs) return;
@@ -215,7 +231,30 @@ void JsonFieldReader::VisitRef(const char* name, RefField& ref) {
     const std::string target = (*j)["ref"].get<std::string>();
     GameObject* go = objects_ ? objects_(target) : nullptr;
     if (!go) Fail(path, "reference '" + target + "' resolves to no object");
+    if (j->contains("component")) {
+        AssignComponentRef(path, *j, target, *go, ref);
+        return;
+    }
     if (!ref.Assign(go)) Fail(path, "object '" + target + "' has no " + Demangle(ref.TypeName()));
+}
+
+// {"ref": "Soldier", "component": "MoveState", "index": 1}: the second
+// MoveState of Soldier, counted in the order the object lists its components.
+void JsonFieldReader::AssignComponentRef(const std::string& fieldPath, const Json& j, const std::string& target,
+                                         GameObject& go, RefField& ref) const {
+    const std::string type = j["component"].get<std::string>();
+    const auto index = static_cast<std::size_t>(j.value("index", std::int64_t{0}));
+    std::vector<Component*> same;
+    for (const auto& c : go.Components())
+        if (type == c->TypeName()) same.push_back(c.get());
+    if (same.empty()) Fail(fieldPath, "object '" + target + "' has no component " + type);
+    if (index >= same.size())
+        Fail(fieldPath, "index " + std::to_string(index) + " is out of range: object '" + target + "' has " +
+                            std::to_string(same.size()) + " " + type + " component" + (same.size() == 1 ? "" : "s") +
+                            " (index 0 to " + std::to_string(same.size() - 1) + ")");
+    if (!ref.AssignComponent(same[index]))
+        Fail(fieldPath, "component " + type + " [" + std::to_string(index) + "] of object '" + target + "' is not a " +
+                            Demangle(ref.TypeName()));
 }
 
 void JsonFieldReader::VisitAsset(const char* name, AssetField& asset) {

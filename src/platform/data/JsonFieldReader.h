@@ -12,7 +12,10 @@
 // Value forms: bool; int (a JSON integer, or a float with no fraction, within
 // 32 bits); float (any number); string; vec2/vec3/vec4 as [x, y(, z(, w))] or
 // {"x":..,"y":..}; quaternion as Euler degrees [x, y, z] or [x, y, z, w];
-// object reference {"ref": "Root/Child"} or null; asset reference
+// object reference {"ref": "Root/Child"} or null, or one component of the
+// object {"ref": "Root/Child", "component": "TypeName", "index": n} (n counts
+// the object's components of that registered type, in order, from 0; default
+// 0); asset reference
 // {"asset": "templates/AmmoBox.json"} or null; records as objects; arrays as
 // arrays. Anything else is a DataError naming file, object path, component
 // and field; so is a value the component itself rejects (FieldValueError
@@ -90,6 +93,9 @@ private:
     void CheckUnknown(const Frame& frame) const;
     [[noreturn]] void Fail(const std::string& fieldPath, const std::string& problem) const;
     [[noreturn]] void WrongType(const std::string& fieldPath, const char* expected, const Json& got) const;
+    void CheckRefShape(const std::string& fieldPath, const Json& j) const;
+    void AssignComponentRef(const std::string& fieldPath, const Json& j, const std::string& target, GameObject& go,
+                            RefField& ref) const;
     /// A JSON number as a float; DataError when it lies beyond the float range.
     float FloatOf(const std::string& fieldPath, const Json& number) const;
     template <int N, class V> void ReadVector(const char* name, V& v);

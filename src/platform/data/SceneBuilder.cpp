@@ -54,6 +54,15 @@ std::string StringMember(const Json& e, const char* key, const std::string& file
     return j->get<std::string>();
 }
 
+// The override's "index" (which of several components of its type), 0 when absent.
+std::size_t IndexMember(const Json& o, const std::string& file, const std::string& path, const std::string& what) {
+    const Json* j = Member(o, "index");
+    if (!j) return 0;
+    if (!j->is_number_integer() || j->get<std::int64_t>() < 0)
+        Fail(file, path, what + ": \"index\" must be an integer, 0 or more, got " + j->dump());
+    return static_cast<std::size_t>(j->get<std::int64_t>());
+}
+
 struct Placement {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -83,10 +92,18 @@ std::vector<std::string> Split(const std::string& path) {
     return parts;
 }
 
-Component* FindComponentByName(GameObject* go, const std::string& type) {
+// The components of `go` whose registered type is `type`, in order.
+std::vector<Component*> ComponentsNamed(GameObject* go, const std::string& type) {
+    std::vector<Component*> out;
     for (const auto& c : go->Components())
-        if (type == c->TypeName()) return c.get();
-    return nullptr;
+        if (type == c->TypeName()) out.push_back(c.get());
+    return out;
+}
+
+// "MoveState" for the first of a type on an object, "MoveState[2]" for the
+// third, so a message about one of several says which one.
+std::string ComponentLabel(const std::string& type, std::size_t index) {
+    return index == 0 ? type : type + "[" + std::to_string(index) + "]";
 }
 
 }  // namespace
@@ -210,10 +227,11 @@ void SceneBuilder::BuildComponent(const Json& c, GameObject* go, Scope& scope, c
     CheckKeys(c, {"type", "enabled", "fields"}, what.c_str(), scope.file, path);
     const std::string type = StringMember(c, "type", scope.file, path);
     if (!ComponentRegistry::Global().Find(type)) Fail(scope.file, path, "unknown component type '" + type + "'");
+    const std::size_t sameBefore = ComponentsNamed(go, type).size();
     Component* comp = ComponentRegistry::Global().Add(go, type);
     comp->SetEnabled(BoolMember(c, "enabled", true, scope.file, path));
     if (const Json* fields = Member(c, "fields")) {
-        FieldSource source{scope.file, path, type};
+        FieldSource source{scope.file, path, ComponentLabel(type, sameBefore)};
         JsonFieldReader reader(*fields, JsonFieldReader::Pass::Values, source);
         reader.SetAssetResolver([this](const std::string& p) { return &cache_.Load(p); });
         reader.Read(*comp);
@@ -225,7 +243,7 @@ void SceneBuilder::ApplyOverride(const Json& o, GameObject* root, Scope& scope, 
                                  std::size_t index) {
     const std::string what = "override " + std::to_string(index);
     if (!o.is_object()) Fail(scope.file, path, what + " must be a JSON object, got " + JsonKindName(o));
-    CheckKeys(o, {"path", "type", "enabled", "fields", "active"}, what.c_str(), scope.file, path);
+    CheckKeys(o, {"path", "type", "index", "enabled", "fields", "active"}, what.c_str(), scope.file, path);
     const std::string sub = o.contains("path") ? StringMember(o, "path", scope.file, path) : std::string();
     GameObject* target = FindBelow(root, sub);
     if (!target) Fail(scope.file, path, what + ": path '" + sub + "' resolves to no object of the template");
@@ -233,17 +251,23 @@ void SceneBuilder::ApplyOverride(const Json& o, GameObject* root, Scope& scope, 
 
     if (o.contains("active")) target->SetActive(BoolMember(o, "active", true, scope.file, objPath));
     if (!o.contains("type")) {
-        if (o.contains("fields") || o.contains("enabled"))
+        if (o.contains("fields") || o.contains("enabled") || o.contains("index"))
             Fail(scope.file, objPath, what + " needs a \"type\" to say which component it changes");
         return;
     }
     const std::string type = StringMember(o, "type", scope.file, objPath);
     if (!ComponentRegistry::Global().Find(type)) Fail(scope.file, objPath, "unknown component type '" + type + "'");
-    Component* comp = FindComponentByName(target, type);
-    if (!comp) Fail(scope.file, objPath, what + ": the object has no component " + type);
+    const std::size_t which = IndexMember(o, scope.file, objPath, what);
+    const std::vector<Component*> same = ComponentsNamed(target, type);
+    if (same.empty()) Fail(scope.file, objPath, what + ": the object has no component " + type);
+    if (which >= same.size())
+        Fail(scope.file, objPath,
+             what + ": index " + std::to_string(which) + " is out of range: the object has " +
+                 std::to_string(same.size()) + " " + type + " component" + (same.size() == 1 ? "" : "s"));
+    Component* comp = same[which];
     if (o.contains("enabled")) comp->SetEnabled(BoolMember(o, "enabled", true, scope.file, objPath));
     if (const Json* fields = Member(o, "fields")) {
-        FieldSource source{scope.file, objPath, type};
+        FieldSource source{scope.file, objPath, ComponentLabel(type, which)};
         JsonFieldReader reader(*fields, JsonFieldReader::Pass::Values, source);
         reader.SetAssetResolver([this](const std::string& p) { return &cache_.Load(p); });
         reader.Read(*comp);

@@ -13,7 +13,7 @@
 //              "children": [entry, ...]}
 //   instance: {"template": "templates/Barrack.json", "name": "Barrack 2", "active": true,
 //              "transform": {...},   // replaces the parts of the template root's placement it names
-//              "overrides": [{"path": "Spawner", "type": "BarrackSpawner", "enabled": true,
+//              "overrides": [{"path": "Spawner", "type": "BarrackSpawner", "index": 0, "enabled": true,
 //                             "fields": {...}},
 //                            {"path": "Door", "active": false}]}
 //
@@ -24,6 +24,22 @@
 // References {"ref": "Root/Child"} name an object of the same file by the
 // names from one of the file's top-level objects down (first match among
 // siblings); a template's own references therefore start at its root's name.
+// A reference field of a component type gets the object's first component of
+// that type. Where an object carries several components of one type (a
+// soldier's states and transitions), a reference names one of them by its
+// registered type and its place among those of that type, counted from 0 in
+// the order the object lists its components (a template's order for its
+// instances; overrides never add components, so the count is stable):
+//
+//     "_targetState": {"ref": "Soldier", "component": "MoveToPositionState", "index": 1}
+//     "Transitions":  [{"ref": "Soldier", "component": "SeeEnemyTransition"}, null]
+//
+// "index" defaults to 0 and needs "component". It is a load error when the
+// object has no component of that type, fewer than index + 1 of them, or the
+// one named is not of the field's type. Lists of references keep null entries
+// as null. Messages name such a component "Type[i]" when i > 0.
+// An override picks one of several components of its type with "index" too:
+// {"type": "MoveToPositionState", "index": 2, "fields": {...}}.
 // They are resolved when the whole file is built, so they may point forward.
 // References in an instance's overrides are resolved against the file that
 // places the instance, so a scene can point a template's component at one of

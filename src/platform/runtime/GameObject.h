@@ -131,7 +131,8 @@ template <class T> T* Component::GetComponentInChildren(bool includeInactive) co
 
 namespace detail {
 /// Reference fields resolve from a scene object: the object itself, its
-/// transform, or its first component of the field's type.
+/// transform, or its first component of the field's type; or from one named
+/// component when the data picks one of several.
 template <class T>
 class RefAdapter<Ref<T>> final : public RefField {
 public:
@@ -148,6 +149,16 @@ public:
         if (!p) return false;
         r_ = Ref<T>(p);
         return true;
+    }
+    bool AssignComponent(Component* target) override {
+        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
+            return false;
+        } else {
+            T* p = dynamic_cast<T*>(target);
+            if (!p) return false;
+            r_ = Ref<T>(p);
+            return true;
+        }
     }
     GameObject* Target() const override {
         T* p = r_.Get();
