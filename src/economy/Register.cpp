@@ -1,14 +1,20 @@
 #include "economy/Register.h"
 
+#include "economy/BarcakDataBase.h"
+#include "economy/BarrackDisplays.h"
+#include "economy/BarrackUpgrader.h"
 #include "economy/BuyZonePresenter.h"
 #include "economy/BuyZoneView.h"
 #include "economy/CurrencyHolder.h"
 #include "economy/GUIDComponent.h"
+#include "economy/PlayerUpgrader.h"
 #include "economy/SerialActivation.h"
 #include "economy/SoftCurrencyFilter.h"
 #include "economy/SoftCurrencyHolderTrigger.h"
 #include "economy/Unlockables.h"
+#include "economy/UpgradePanel.h"
 #include "economy/WalletViews.h"
+#include "platform/runtime/Asset.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 void RegisterEconomyComponents() {
@@ -31,4 +37,13 @@ void RegisterEconomyComponents() {
     registry.Register<Velmor::IdleGame::UnlockableReference>("UnlockableReference");
     registry.Register<SerialActivator>("SerialActivator");
     registry.Register<UnlockedBuildings>("UnlockedBuildings");
+    // Upgrade stations, their tuning asset, the upgrade panel and the barrack displays.
+    platform::AssetTypeRegistry::Global().Register<BarcakDataBase>("BarcakDataBase");
+    registry.Register<BarrackUpgrader>("BarrackUpgrader");
+    registry.Register<PlayerUpgrader>("PlayerUpgrader");
+    registry.Register<BarackUpgraderUi>("BarackUpgraderUi");
+    registry.Register<UpgradeButton>("UpgradeButton");
+    registry.Register<UpgraderUIAnimations>("UpgraderUIAnimations");
+    registry.Register<UpgradeLevels>("UpgradeLevels");
+    registry.Register<BarackSoldiersInfo>("BarackSoldiersInfo");
 }

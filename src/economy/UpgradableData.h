@@ -6,6 +6,8 @@
 // Reading saved JSON fills the fields without the constructor, so a saved
 // record keeps its own price list, maximum level and deltas.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/Reflect.h"
@@ -31,6 +33,12 @@ public:
     float DeltaValue() const { return _deltaValue; }
     std::int32_t MaxLevel() const { return _maxLevel; }
     bool CanUpgrade() const { return _level < _maxLevel; }
+    /// The price of the next level (Cost()[Level() - 1]), or none when the
+    /// price list has no entry for the current level (broken data).
+    std::optional<std::int32_t> Price() const;
+    /// Empty while the record keeps its rules (1 ≤ Level ≤ MaxLevel, a price
+    /// for every level, none negative); else what is wrong, for messages.
+    std::string Problem() const;
 
     /// One level up and DeltaValue more, unless at MaxLevel (then nothing).
     /// The caller charges the price first.
