@@ -65,7 +65,7 @@ void FriendlyBotSpawner::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_respawnDelayAfterBotDeath", _respawnDelayAfterBotDeath);
     platform::Field(v, "_spawnZone", _spawnZone);
     platform::Field(v, "_steeringTarget", _steeringTarget);
-    // platform::Field(v, "_reloadQueue", _reloadQueue);  // RELOADQUEUE-PENDING
+    platform::Field(v, "_reloadQueue", _reloadQueue);
 }
 
 void FriendlyBotSpawner::Awake() {
