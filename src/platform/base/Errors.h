@@ -2,8 +2,10 @@
 // The error kinds the game raises. They mirror the classic managed-runtime
 // exceptions so messages and parameter names read the same in logs and tests.
 // Standard library only: usable from engine-free model code.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -33,6 +35,21 @@ class IndexOutOfRangeError : public std::out_of_range {
 public:
     IndexOutOfRangeError() : std::out_of_range("Index was outside the bounds of the array.") {}
     explicit IndexOutOfRangeError(const std::string& message) : std::out_of_range(message) {}
+    /// Names the list and the index: "Index was outside the bounds of the array.
+    /// (_waves[3], 3 entries)". Thrown by `At` (CheckedIndex.h).
+    IndexOutOfRangeError(std::string listName, long long index, std::size_t count)
+        : std::out_of_range("Index was outside the bounds of the array. (" + listName + "[" + std::to_string(index) +
+                            "], " + std::to_string(count) + (count == 1 ? " entry)" : " entries)")),
+          list_(std::move(listName)),
+          index_(index) {}
+    /// The list's name, empty when the thrower did not give one.
+    const std::string& ListName() const { return list_; }
+    /// The index asked for (meaningful when ListName() is set).
+    long long Index() const { return index_; }
+
+private:
+    std::string list_;
+    long long index_ = 0;
 };
 
 /// Broken data (scene, template, tuning asset): names file, object path and field.

@@ -32,19 +32,18 @@ const char* JsonKindName(const Json& value) {
 
 namespace {
 
-// "StackPresenter" rather than "14StackPresenter" in messages.
-std::string Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
-
 std::string Join(const std::string& prefix, const char* name) {
     if (prefix.empty()) return name;
     return prefix + "." + name;
 }
 
 }  // namespace
+
+std::string Demangle(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && out ? std::string(out.get()) : std::string(name);
+}
 
 JsonFieldReader::JsonFieldReader(const Json& fields, Pass pass, FieldSource source)
     : pass_(pass), source_(std::move(source)) {

@@ -29,6 +29,9 @@
 
 namespace platform {
 
+/// A C++ type name as written ("StackPresenter", not "14StackPresenter"), for messages.
+std::string Demangle(const char* typeName);
+
 /// Where the values come from, for messages.
 struct FieldSource {
     std::string file;        ///< "scenes/Level_1.json"

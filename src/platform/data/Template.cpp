@@ -1,9 +1,33 @@
 #include "platform/data/Template.h"
 
+#include "platform/data/JsonFieldReader.h"
 #include "platform/data/SceneBuilder.h"
 #include "platform/runtime/World.h"
 
 namespace platform {
+
+Template::Template(AssetCache& cache, Json root) : cache_(&cache), root_(std::move(root)) {}
+
+Template::~Template() = default;
+
+GameObject* Template::PrototypeAt(const std::string& path) const {
+    if (!prototype_) {
+        // Under an inactive holder, so nothing of it ever wakes. The template
+        // was checked when loaded, so building it again cannot fail on data.
+        auto world = std::make_unique<World>();
+        GameObject* holder = world->CreateObject("(template prototype)");
+        holder->SetActive(false);
+        prototype_ = SceneBuilder(*world, *cache_).BuildTemplate(*this, Path(), holder->GetTransform());
+        prototypeWorld_ = std::move(world);
+    }
+    return FindBelow(prototype_, path);
+}
+
+std::string Template::MissingMessage(const std::string& path, const char* typeName) const {
+    const std::string where = path.empty() ? "its root" : "object '" + path + "'";
+    if (!FindBelow(prototype_, path)) return Path() + ": the template has no object '" + path + "'";
+    return Path() + ": " + where + " has no " + Demangle(typeName);
+}
 
 std::string Template::RootName() const {
     auto it = root_.find("name");

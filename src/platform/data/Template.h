@@ -2,24 +2,38 @@
 // A template: one object tree read from a file under assets/ (see
 // SceneBuilder.h for the format), copied into the world by `Instantiate`.
 // Creators copy items, spawners soldiers, weapons projectiles this way.
+//
+// Its designer values can be read without making a copy in the game (the
+// enemy pool asks a soldier template for its troops type):
+//
+//     const Soldier& s = tpl.Inspect<Soldier>();         // the root's Soldier
+//     if (auto* gun = tpl.Peek<Weapon>("Body/Gun")) ...  // or null when absent
+//
+// The first such question builds the template once into a private world
+// where nothing runs (no hook of those components ever runs, not even Awake),
+// and every later question reads that same copy: the values are exactly what
+// the file, its nested templates and their overrides say.
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/base/Errors.h"
 #include "platform/data/Json.h"
 #include "platform/runtime/Asset.h"
+#include "platform/runtime/GameObject.h"
 
 namespace platform {
 
 class AssetCache;
-class GameObject;
 class Transform;
 class World;
 
 class Template final : public Asset {
 public:
-    Template(AssetCache& cache, Json root) : cache_(&cache), root_(std::move(root)) {}
+    Template(AssetCache& cache, Json root);
+    ~Template() override;
 
     /// The root object's JSON, as written in the file.
     const Json& Root() const { return root_; }
@@ -28,9 +42,31 @@ public:
     /// Name of the root object.
     std::string RootName() const;
 
+    /// The first component of type T on the object at `path` below the
+    /// template's root ("" is the root, "Body/Gun" a descendant), read-only;
+    /// null when there is no such object or component.
+    template <class T>
+    const T* Peek(const std::string& path = "") const {
+        GameObject* go = PrototypeAt(path);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    /// As Peek, and a DataError naming the template, the path and the type
+    /// when it is absent (a template that lacks what the game needs is broken data).
+    template <class T>
+    const T& Inspect(const std::string& path = "") const {
+        if (const T* c = Peek<T>(path)) return *c;
+        throw DataError(MissingMessage(path, typeid(T).name()));
+    }
+
 private:
+    GameObject* PrototypeAt(const std::string& path) const;
+    std::string MissingMessage(const std::string& path, const char* typeName) const;
+
     AssetCache* cache_;
     Json root_;
+    // Built on the first Peek (see above); mutable because asking is reading.
+    mutable std::unique_ptr<World> prototypeWorld_;
+    mutable GameObject* prototype_ = nullptr;
 };
 
 /// Builds a copy of `tpl` under `parent` (a root when null), keeping the
