@@ -2,6 +2,7 @@
 
 #include "platform/present/Animator.h"
 #include "platform/present/AnimatorController.h"
+#include "platform/present/Figure.h"
 #include "platform/present/Material.h"
 #include "platform/present/MeshRenderer.h"
 #include "platform/present/ParticleEffect.h"
@@ -14,6 +15,7 @@ void RegisterPresentComponents() {
     components.Register<Animator>("Animator");
     components.Register<ParticleEffect>("ParticleEffect");
     components.Register<MeshRenderer>("MeshRenderer");
+    components.Register<Figure>("Figure");
 
     auto& assets = AssetTypeRegistry::Global();
     assets.Register<AnimatorController>("AnimatorController");

@@ -7,6 +7,8 @@
 #include "platform/render/FontAtlas.h"
 #include "platform/render/MeshBatches.h"
 #include "platform/render/PrimitiveMeshes.h"
+#include "platform/present/Figure.h"
+#include "platform/present/Presentation.h"
 #include "platform/runtime/World.h"
 
 using namespace platform;
@@ -107,6 +109,36 @@ TEST_F(MeshBatchTest, InvisibleMaterialsAndDefaultMaterialsAreHandled) {
     BuildMeshBatches(list_, glm::vec3(0), out_);
     ASSERT_EQ(out_.batches.size(), 1u);
     EXPECT_EQ(out_.instances[0].color, glm::vec4(1.0f));  // no material: plain white
+}
+
+// What the renderer draws of a figure is what the render scene lists: every
+// part the figure shows, in the material it holds.
+TEST(FigureBatches, AFigureDrawsItsShownPartsInTheSwapMaterialAndThenInTheirOwn) {
+    World world;
+    Presentation presentation(world);
+    Material olive(glm::vec4(0.3f, 0.4f, 0.2f, 1)), dying(glm::vec4(1, 1, 1, 1), true, 0.5f);
+    GameObject* model = world.CreateObject("Model");
+    for (const char* part : {"Body", "Head", "Helmet", "Weapon"}) {
+        auto* r = world.CreateObject(part, model->GetTransform())->AddComponent<MeshRenderer>();
+        r->SetMaterial(&olive);
+    }
+    auto* figure = model->AddComponent<Figure>();
+    figure->SetMaterial(&dying);
+    figure->SetPartVisible("Weapon", false);
+
+    MeshBatchList out;
+    BuildMeshBatches(presentation.Scene().Renderers(), glm::vec3(0, 0, -10), out);
+    ASSERT_EQ(out.instances.size(), 3u);
+    for (const MeshBatch& b : out.batches) {
+        EXPECT_EQ(b.material, &dying);
+        EXPECT_TRUE(b.transparent);
+    }
+    figure->RestoreMaterials();
+    figure->ShowAllParts();
+    BuildMeshBatches(presentation.Scene().Renderers(), glm::vec3(0, 0, -10), out);
+    ASSERT_EQ(out.batches.size(), 1u);
+    EXPECT_EQ(out.batches[0].material, &olive);
+    EXPECT_EQ(out.batches[0].count, 4);
 }
 
 class FontTest : public ::testing::Test {
