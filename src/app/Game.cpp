@@ -3,13 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerSink.h"
+#include "platform/audio/RecordingSink.h"
+#include "platform/audio/Register.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/store/InstallStore.h"
 
 // Every folder's registration function, in one place.
 #include "economy/Register.h"
 #include "flow/Register.h"
+#include "flow/SoundSettings.h"
 #include "platform/camera/Register.h"
 #include "platform/nav/Register.h"
 #include "platform/physics/Register.h"
@@ -38,6 +45,7 @@ void Game::RegisterAllTypes() {
     platform::RegisterUiComponents();
     platform::RegisterCameraComponents();
     platform::RegisterNavComponents();
+    platform::RegisterAudioTypes();
     RegisterStacksComponents();
     RegisterEconomyComponents();
     RegisterUnitsComponents();
@@ -82,6 +90,7 @@ void Game::InstallServices() {
     services_.push_back(std::make_shared<platform::Presentation>(world_));
     services_.push_back(std::make_shared<platform::UiServices>(world_));
     services_.push_back(std::make_shared<platform::CameraRig>(world_));
+    InstallAudio();
     // Buttons on world-space canvases (over zones and soldiers) take presses
     // where the main camera shows them.
     if (auto* events = world_.Get<platform::EventSystem>())
@@ -91,6 +100,30 @@ void Game::InstallServices() {
             const glm::vec3 screen = camera->WorldToScreen(point);
             return screen.z > 0.0f ? glm::vec2(screen) : glm::vec2(-1.0e9f);  // behind the camera: nowhere
         });
+}
+
+void Game::InstallAudio() {
+    std::unique_ptr<platform::AudioSink> sink;
+    if (options_.audioDevice) {
+        try {
+            sink = std::make_unique<platform::MixerSink>(platform::MixerSink::Options{assets_.Root() / "music"});
+        } catch (const platform::AudioDeviceError& e) {
+            platform::Log().warn("{}: the game plays without sound", e.what());
+        }
+    }
+    if (!sink) sink = std::make_unique<platform::RecordingSink>(world_.GetTime());
+    auto audio = std::make_shared<platform::Audio>(world_, std::move(sink));
+    audio_ = audio.get();
+    services_.push_back(std::move(audio));
+    SoundSettings::Apply(world_);
+}
+
+bool Game::WriteSoundLog(const std::filesystem::path& file) {
+    auto* recording = dynamic_cast<platform::RecordingSink*>(&audio_->Sink());
+    if (!recording) return false;
+    std::ofstream out(file);
+    recording->Write(out);
+    return static_cast<bool>(out);
 }
 
 void Game::Start() {

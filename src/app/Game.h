@@ -18,6 +18,7 @@
 #include "platform/runtime/World.h"
 
 namespace platform {
+class Audio;
 class InstalledStore;
 }
 
@@ -34,6 +35,10 @@ struct GameOptions {
     float frameTime = 1.0f / 60.0f;
     /// Print a line on stdout for every scene loaded.
     bool printSceneLoads = true;
+    /// Play through the sound device (windowed play). Off: no device is
+    /// opened and the audio service records its cues instead (headless,
+    /// tests, --mute); a device that cannot be opened also falls back to that.
+    bool audioDevice = false;
 };
 
 class Game {
@@ -54,6 +59,11 @@ public:
     platform::SceneManager& Scenes() { return *scenes_; }
     platform::AssetCache& Assets() { return assets_; }
     const GameOptions& Options() const { return options_; }
+    /// The audio service (the sound device, or a RecordingSink of the cues).
+    platform::Audio& GetAudio() { return *audio_; }
+    /// Writes the recorded cues, one line each (RecordingSink::Write), to
+    /// `file`; false when the sound device played instead or on a write error.
+    bool WriteSoundLog(const std::filesystem::path& file);
 
     /// Registers the component and asset types of every folder (idempotent).
     static void RegisterAllTypes();
@@ -63,6 +73,7 @@ public:
 private:
     void OnSceneLoaded(const std::string& name, int index);
     void InstallServices();
+    void InstallAudio();
 
     GameOptions options_;
     platform::AssetCache assets_;  // outlives the world: objects point into it
@@ -70,4 +81,5 @@ private:
     std::unique_ptr<platform::InstalledStore> store_;
     std::unique_ptr<platform::SceneManager> scenes_;
     std::vector<std::shared_ptr<void>> services_;  // platform systems on world_
+    platform::Audio* audio_ = nullptr;             // one of services_
 };

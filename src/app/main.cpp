@@ -60,17 +60,26 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", autoplay, "A bot plays, through the on-screen joystick and buttons")->excludes(scriptOption);
     std::filesystem::path screenshot;
     app.add_option("--screenshot", screenshot, "Render --frames frames (default 60) in a window and save the last as PNG");
+    bool mute = false;
+    app.add_flag("--mute", mute, "Open no sound device (the cues are recorded instead, see --sound-log)");
+    std::filesystem::path soundLog;
+    app.add_option("--sound-log", soundLog, "At the end, write the cues heard, one line each with its frame (not with the sound device)");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.seed = seed;
 
     if (!headless && platform::Window::DisplayAvailable()) {
         try {
+            options.audioDevice = !mute;
             Run run(options, inputScriptFile, autoplay);
             platform::WindowedOptions windowed;
             windowed.screenshot = screenshot;
             windowed.frames = *framesOption ? frames : 0;  // a window runs until the player quits
             // A script or the bot plays along in a window too (staged screenshots, demos).
-            return platform::RunWindowed(run.game->GetWorld(), [&run](float dt) { run.Frame(dt); }, windowed);
+            const int status = platform::RunWindowed(run.game->GetWorld(), [&run](float dt) { run.Frame(dt); }, windowed);
+            if (!soundLog.empty() && !run.game->WriteSoundLog(soundLog))
+                std::fprintf(stderr, "armybase: --sound-log: no cues recorded while the sound device played (add --mute), or %s cannot be written\n",
+                             soundLog.c_str());
+            return status;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "armybase: error: %s\n", e.what());
             // Someone who started the game from a desktop sees no console;
@@ -89,6 +98,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < frames; ++i) run.Frame(options.frameTime);
         std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames,
                     run.game->GetWorld().GetTime().time, run.game->Scenes().ActiveSceneName().c_str());
+        if (!soundLog.empty() && !run.game->WriteSoundLog(soundLog)) {
+            std::fprintf(stderr, "armybase: --sound-log: %s cannot be written\n", soundLog.c_str());
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "armybase: error: %s\n", e.what());
         return 1;

@@ -20,6 +20,7 @@ void BuyZonePresenter::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_view", _view);
     platform::Field(v, "_unlockable", _unlockable);
     platform::Field(v, "_activateDelay", _activateDelay);
+    platform::Field(v, "_unlockSound", _unlockSound);
 }
 
 void BuyZonePresenter::Awake() {
@@ -141,6 +142,7 @@ void BuyZonePresenter::OnBuyZoneUnlocked(bool onLoad) {
     if (_trigger) _trigger->Disable();
     if (_view) _view->Hide();
     if (_unlockable) _unlockable->Unlock(GetTransform(), onLoad, GUID());
+    if (!onLoad) platform::PlayCue(GetWorld(), _unlockSound);
     Unlocked.Raise(this);
 }
 

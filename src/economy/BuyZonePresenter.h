@@ -11,6 +11,7 @@
 #include "economy/GUIDComponent.h"
 #include "model/BuyZone.h"
 #include "model/Timer.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Routine.h"
@@ -70,6 +71,7 @@ private:
     platform::Ref<::BuyZoneView> _view;
     platform::Ref<UnlockableObject> _unlockable;
     float _activateDelay = 1.0f;  ///< seconds standing before payment starts
+    platform::SoundCue _unlockSound;  ///< played when paid off during play (not when found paid at load)
     std::unique_ptr<Model::BuyZone> _buyZone;
     platform::RoutineHandle _tryBuy;
     Model::Timer _timer;

@@ -7,6 +7,11 @@
 
 namespace Velmor::IdleGame {
 
+void CurrencyHolder::Reflect(platform::FieldVisitor& v) {
+    platform::Field(v, "_gainSound", _gainSound);
+    platform::Field(v, "_spendSound", _spendSound);
+}
+
 void CurrencyHolder::OnEnable() {
     _currency = InitCurrency();
     _keepStored = false;
@@ -23,6 +28,7 @@ void CurrencyHolder::OnEnable() {
             "as it is until the balance changes and is kept under '{}'",
             _currency->Guid(), e.what(), GetGameObject()->Path(), copy);
     }
+    _heardValue = _currency->Value();  // the loaded balance is not news
     _currency->Changed.Add<&CurrencyHolder::OnChanged>(this);
 }
 
@@ -43,6 +49,9 @@ void CurrencyHolder::Spend(int value) {
 
 void CurrencyHolder::OnChanged() {
     _keepStored = false;
+    const int value = _currency->Value();
+    if (value != _heardValue) platform::PlayCue(GetWorld(), value > _heardValue ? _gainSound : _spendSound);
+    _heardValue = value;
     BalanceChanged.Raise(_currency->Value());
     _currency->Save();
 }

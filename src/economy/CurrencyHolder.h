@@ -6,6 +6,7 @@
 
 #include "model/Currency.h"
 #include "model/IStopable.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 
@@ -16,6 +17,7 @@ public:
     /// The new balance after every change.
     platform::Event<int> BalanceChanged;
 
+    void Reflect(platform::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -37,6 +39,9 @@ private:
     std::unique_ptr<Model::Currency> _currency;
     bool _canWork = true;
     bool _keepStored = false;  ///< the stored balance was unreadable and nothing changed since
+    platform::SoundCue _gainSound;   ///< played when the balance grows
+    platform::SoundCue _spendSound;  ///< played when it shrinks (a draining zone: its cue's interval paces the ticks)
+    int _heardValue = 0;             // balance at the last sound decision
 };
 
 /// The player's wallet, saved under "SoftCurrency".

@@ -7,6 +7,7 @@
 #include "flow/LevelLoader.h"
 #include "flow/LevelSwap.h"
 #include "flow/ShowCamera.h"
+#include "flow/SoundSettings.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 void RegisterFlowComponents() {
@@ -26,4 +27,5 @@ void RegisterFlowComponents() {
     registry.Register<LookToCamera>("LookToCamera");
     // The first level's lessons.
     registry.Register<ArrowPointer>("ArrowPointer");
+    registry.Register<SoundSettingsPanel>("SoundSettingsPanel");
 }

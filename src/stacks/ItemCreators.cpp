@@ -72,6 +72,7 @@ void ObjectCreator::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_timerView", _timerView);
     platform::Field(v, "_objectTransferZone", _objectTransferZone);
     platform::Field(v, "_timeBetweenSpawnItem", _timeBetweenSpawnItem);
+    platform::Field(v, "_producedSound", _producedSound);
 }
 
 void ObjectCreator::Start() {
@@ -107,6 +108,7 @@ void ObjectCreator::CreateItems(int count, platform::Transform* at) {
         ++ItemsCount;
         MakeItem(at);
     }
+    if (n > 0) platform::PlayCue(GetWorld(), _producedSound);
     if (ItemsCount != Stack().Capacity()) Timer.Start(_timeBetweenSpawnItem);
     else StackIsFull = true;
 }

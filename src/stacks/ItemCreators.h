@@ -3,6 +3,7 @@
 // a building's stack: factories on a countdown (ObjectCreator) and money
 // tables (MoneyCreator).
 #include "model/Timer.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Asset.h"
 #include "platform/runtime/Component.h"
@@ -90,6 +91,7 @@ private:
     platform::Ref<TimerView> _timerView;
     platform::Ref<ObjectTransferZone> _objectTransferZone;
     float _timeBetweenSpawnItem = 1.0f;  ///< seconds between batches
+    platform::SoundCue _producedSound;   ///< played when a batch is made
 };
 
 /// A money table: start-up money, one bundle per absorbed visit.

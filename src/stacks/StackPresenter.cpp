@@ -15,6 +15,7 @@ void StackPresenter::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_view", _view);
     platform::Field(v, "_capacity", _capacity);
     platform::Field(v, "_stackableTypes", _stackableTypes);
+    platform::Field(v, "_addSound", _addSound);
 }
 
 void StackPresenter::Awake() {
@@ -50,7 +51,10 @@ void StackPresenter::AddToStack(StackableObject* stackable) {
     // Added is raised when the item has landed, so listeners see it arrive.
     platform::Ref<StackPresenter> self(this);
     auto landed = [self, stackable] {
-        if (StackPresenter* p = self.Get()) p->Added.Raise(stackable);
+        if (StackPresenter* p = self.Get()) {
+            platform::PlayCue(p->GetWorld(), p->_addSound);
+            p->Added.Raise(stackable);
+        }
     };
     if (StackView* view = _view.Get()) view->Add(stackable, landed);
     else landed();

@@ -9,6 +9,7 @@
 
 #include "model/IStopable.h"
 #include "model/StackStorage.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
@@ -69,6 +70,7 @@ private:
 
     platform::Ref<StackView> _view;           ///< lays the items out
     int _capacity = 0;                        ///< items, ≥ 0; replaced by SetCapacity
+    platform::SoundCue _addSound;             ///< played when an item lands in the stack
     std::unique_ptr<Model::StackStorage> _stack;
     bool _canWork = true;
 };

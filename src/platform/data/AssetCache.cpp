@@ -78,6 +78,7 @@ const Asset& AssetCache::LoadTyped(const std::string& path, const Json& doc) {
         reader.SetAssetResolver([this](const std::string& p) { return &Load(p); });
         reader.ForbidObjectRefs();
         reader.Read(ref);
+        ref.Loaded();
     } catch (...) {
         // Kept alive (not freed): something loaded meanwhile may point at it.
         failed_.push_back(std::move(assets_[path]));

@@ -17,6 +17,10 @@ public:
     virtual ~Asset() = default;
     /// Designer fields of the asset file (same visitor as components).
     virtual void Reflect(FieldVisitor&) {}
+    /// Called once the asset file's fields are read: checks what the types
+    /// alone cannot and prepares the asset (a sound renders its samples).
+    /// Throws DataError to refuse the file.
+    virtual void Loaded() {}
     /// Path under assets/, e.g. "templates/AmmoBox.json".
     const std::string& Path() const { return path_; }
     void SetPath(std::string p) { path_ = std::move(p); }

@@ -165,7 +165,7 @@ protected:
         std::filesystem::remove_all(assets_);
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(assets_ / "scenes");
-        for (const char* folder : {"templates", "materials", "animations", "settings"})
+        for (const char* folder : {"templates", "materials", "animations", "settings", "sounds", "music"})
             std::filesystem::create_directory_symlink(Game::DefaultAssetsFolder() / folder, assets_ / folder);
         std::ifstream in(std::filesystem::path(ARMYBASE_SOURCE_DIR) / "tests/app/autoplay/scenes/Yard.json");
         yard_ = Json::parse(in);
