@@ -31,6 +31,8 @@ void Bullet::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "Speed", Speed);
     platform::Field(v, "Impact", Impact);
     platform::Field(v, "_lifetime", _lifetime);
+    platform::Field(v, "_friendLayer", _friendLayer);
+    platform::Field(v, "_enemyLayer", _enemyLayer);
 }
 
 void Bullet::Start() {
@@ -39,12 +41,27 @@ void Bullet::Start() {
     GetWorld().Destroy(GetGameObject(), _lifetime > 0.0f ? _lifetime : 0.0f);
 }
 
+// One template serves both sides: the side given at launch picks the layer,
+// and with it what the projectile meets (the other side's soldiers, walls ...).
 void Bullet::SetDamage(float damage, AmmoType type) {
     Damage = damage;
     Type = type;
+    const std::string& layer = type == AmmoType::Friend ? _friendLayer : _enemyLayer;
+    if (layer.empty()) return;
+    for (platform::Collider* c : GetGameObject()->GetComponentsInChildren<platform::Collider>(true)) c->SetLayer(layer);
 }
 
-void Bullet::SetShooter(platform::GameObject* shooter) { _shooter = platform::Ref<platform::GameObject>(shooter); }
+void Bullet::SetShooter(platform::GameObject* shooter) {
+    _shooter = platform::Ref<platform::GameObject>(shooter);
+    platform::SetCollisionOwner(*GetGameObject(), shooter);
+}
+
+std::uint32_t Bullet::HitMask() const {
+    const auto* physics = GetWorld().Get<platform::PhysicsWorld>();
+    const auto* collider = GetComponent<platform::Collider>();
+    if (!physics || !collider) return platform::PhysicsWorld::kAllLayers;
+    return physics->Layers().InteractionMask(collider->LayerIndex());
+}
 
 bool Bullet::IsShooter(platform::GameObject* hit) const {
     platform::GameObject* shooter = _shooter.Get();
@@ -75,10 +92,11 @@ void SmallCaliberBullet::FixedUpdate() {
     float remaining = Speed * GetTime().deltaTime;
     if (!(remaining > 0.0f)) return;
     auto* physics = GetWorld().Get<platform::PhysicsWorld>();
+    const std::uint32_t mask = physics ? HitMask() : 0;
     glm::vec3 origin = t.Position();
     for (int i = 0; physics && i <= kMaxSkips; ++i) {
         platform::RaycastHit hit;
-        if (!physics->Raycast(origin, dir, remaining, hit)) break;
+        if (!physics->Raycast(origin, dir, remaining, hit, false, mask)) break;
         platform::GameObject* other = hit.collider->GetGameObject();
         if (IsShooter(other) || other == GetGameObject()) {
             remaining -= hit.distance + kSkipPast;

@@ -4,6 +4,9 @@
 //
 // Every projectile has a lifetime: one that touches nothing (a shot over the
 // wall, a shell lobbed off the map) is destroyed when it runs out.
+#include <cstdint>
+#include <string>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -24,9 +27,10 @@ public:
     void Reflect(platform::FieldVisitor& v) override;
     void Start() override;
 
-    /// Sets the damage this projectile deals and its side.
+    /// Sets the damage this projectile deals and its side; the projectile's
+    /// colliders move to the side's collision layer (when the template names one).
     void SetDamage(float damage, AmmoType type);
-    /// The soldier that fired it: its colliders are never hit.
+    /// The soldier that fired it: its colliders are never hit (nor met by the physics).
     void SetShooter(platform::GameObject* shooter);
     /// A barricade's multiplier on every projectile passing through it.
     virtual void ReduceDamageByObstacle(float multiplier) = 0;
@@ -51,8 +55,16 @@ protected:
     /// Copies the Impact template at `position` turned by `rotation` (nothing when unset).
     void SpawnImpact(const glm::vec3& position, const glm::quat& rotation) const;
 
+    /// The layers of the physics world this projectile's colliders meet
+    /// (every layer without a collider or a physics world).
+    std::uint32_t HitMask() const;
+
 private:
     float _lifetime = 5.0f;  ///< seconds, > 0
+    /// Collision layers of a friendly and of an enemy projectile; empty keeps
+    /// the template's own.
+    std::string _friendLayer;
+    std::string _enemyLayer;
     platform::Ref<platform::GameObject> _shooter;
 };
 

@@ -368,15 +368,18 @@ protected:
     void SetUp() override { platform::RegisterPhysicsComponents(); }
 };
 
-TEST_F(ShippedLayers, MatrixKeepsBulletsOffTheirOwnSide) {
+// Projectiles meet soldiers of both sides: the projectile decides what a hit
+// does (its own side takes no damage, a shell bounces off it); only the
+// shooter itself is kept apart, by the projectile's owner.
+TEST_F(ShippedLayers, MatrixLetsProjectilesMeetSoldiersOfBothSides) {
     platform::AssetCache cache(Assets());
     const auto& m = cache.Load<CollisionLayers>(CollisionLayers::AssetPath);
     auto meet = [&](const char* a, const char* b) { return m.Interact(m.NameToLayer(a), m.NameToLayer(b)); };
     for (int l = 0; l < m.LayerCount(); ++l) EXPECT_TRUE(m.Interact(0, l)) << "Default meets " << m.LayerName(l);
     EXPECT_TRUE(meet("FriendBullet", "EnemySoldier"));
     EXPECT_TRUE(meet("EnemyBullet", "FriendSoldier"));
-    EXPECT_FALSE(meet("FriendBullet", "FriendSoldier"));
-    EXPECT_FALSE(meet("EnemyBullet", "EnemySoldier"));
+    EXPECT_TRUE(meet("FriendBullet", "FriendSoldier"));
+    EXPECT_TRUE(meet("EnemyShell", "EnemySoldier"));
     EXPECT_FALSE(meet("FriendBullet", "Grass"));
     EXPECT_TRUE(meet("FriendShell", "Grass"));
     EXPECT_TRUE(meet("Player", "Zone"));

@@ -14,6 +14,7 @@
 #include "battle/Register.h"
 #include "platform/data/Template.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/CollisionLayers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "stacks/zones/ItemFlowScene.h"
@@ -54,6 +55,7 @@ public:
     WeaponsScene() {
         RegisterWeaponsComponents();
         RegisterBattleComponents();
+        physics.SetLayers(Assets().Load<platform::CollisionLayers>(platform::CollisionLayers::AssetPath));
     }
 
     /// A soldier-sized capsule (radius 0.4, 1.8 high, feet at `feet`) with a Health.
@@ -63,6 +65,7 @@ public:
         capsule->SetRadius(0.4f);
         capsule->SetHeight(1.8f);
         capsule->SetCenter({0, 0.9f, 0});
+        capsule->SetLayer(side == AmmoType::Enemy ? "EnemySoldier" : "FriendSoldier");
         return Add<Health>(go, R"({"_health": )" + std::to_string(hitPoints) + R"(, "_characterType": )" +
                                    std::to_string(static_cast<int>(side)) + "}");
     }
@@ -96,7 +99,9 @@ public:
     /// A solid box without a Health.
     platform::GameObject* Wall(const std::string& name, glm::vec3 center, glm::vec3 size) {
         platform::GameObject* go = Object(name, center);
-        go->AddComponent<platform::BoxCollider>()->SetSize(size);
+        auto* box = go->AddComponent<platform::BoxCollider>();
+        box->SetSize(size);
+        box->SetLayer("Wall");
         return go;
     }
 
@@ -106,6 +111,7 @@ public:
         auto* box = go->AddComponent<platform::BoxCollider>();
         box->SetSize(size);
         box->SetTrigger(true);
+        box->SetLayer("Grass");
         go->AddComponent<Grass>();
         return go;
     }
