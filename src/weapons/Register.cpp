@@ -2,6 +2,8 @@
 
 #include "platform/runtime/ComponentRegistry.h"
 #include "weapons/AmmoCase.h"
+#include "weapons/Barricade.h"
+#include "weapons/BaseDestruction.h"
 #include "weapons/Bazooka.h"
 #include "weapons/Bullet.h"
 #include "weapons/ReloadAmmoView.h"
@@ -28,4 +30,11 @@ void RegisterWeaponsComponents() {
     registry.Register<AmmoCase>("AmmoCase");
     registry.Register<ReloadPlace>("ReloadPlace");
     registry.Register<ReloadPlaceView>("ReloadPlaceView");
+
+    // Fortifications and the enemy base.
+    registry.Register<BarricadePart>("BarricadePart");
+    registry.Register<BarricadeBuilder>("BarricadeBuilder");
+    registry.Register<Barricade>("Barricade");
+    registry.Register<Explosion>("Explosion");
+    registry.Register<BaseDestruction>("BaseDestruction");
 }
