@@ -1,13 +1,11 @@
 #include "battle/FriendlyBotSpawner.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/base/Errors.h"
-#include "platform/data/AssetCache.h"
 #include "platform/data/Template.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
@@ -17,45 +15,6 @@
 #include "weapons/ReloadQueue.h"
 
 using Velmor::IdleGame::FriendlyBot;
-
-namespace {
-
-// The troops type a template's root FriendlyBot is given in the file: an
-// override on the root of an instance wins over the nested template's own
-// value; none set means the soldier's default (Infantry).
-std::optional<std::int32_t> TroopsTypeIn(const platform::Template& tpl, int depth = 0) {
-    const platform::Json& root = tpl.Root();
-    auto fieldOf = [](const platform::Json& component) -> std::optional<std::int32_t> {
-        if (!component.is_object() || component.value("type", std::string()) != "FriendlyBot") return std::nullopt;
-        auto fields = component.find("fields");
-        if (fields == component.end() || !fields->is_object()) return std::nullopt;
-        auto value = fields->find("_troopsType");
-        if (value == fields->end() || !value->is_number()) return std::nullopt;
-        return value->get<std::int32_t>();
-    };
-    if (auto components = root.find("components"); components != root.end() && components->is_array())
-        for (const platform::Json& c : *components)
-            if (auto v = fieldOf(c)) return v;
-    if (auto overrides = root.find("overrides"); overrides != root.end() && overrides->is_array())
-        for (const platform::Json& o : *overrides)
-            if (o.is_object() && o.value("path", std::string()).empty())
-                if (auto v = fieldOf(o)) return v;
-    if (auto nested = root.find("template"); nested != root.end() && nested->is_string() && depth < 16)
-        return TroopsTypeIn(tpl.Cache().LoadTemplate(nested->get<std::string>()), depth + 1);
-    return std::nullopt;
-}
-
-bool HasFriendlyBotRoot(const platform::Template& tpl, int depth = 0) {
-    const platform::Json& root = tpl.Root();
-    if (auto components = root.find("components"); components != root.end() && components->is_array())
-        for (const platform::Json& c : *components)
-            if (c.is_object() && c.value("type", std::string()) == "FriendlyBot") return true;
-    if (auto nested = root.find("template"); nested != root.end() && nested->is_string() && depth < 16)
-        return HasFriendlyBotRoot(tpl.Cache().LoadTemplate(nested->get<std::string>()), depth + 1);
-    return false;
-}
-
-}  // namespace
 
 void FriendlyBotSpawner::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_soldierTemplate", _soldierTemplate);
@@ -87,13 +46,14 @@ void FriendlyBotSpawner::OnDisable() {
 
 void FriendlyBotSpawner::Update() { _timer.Tick(GetTime().deltaTime); }
 
+// Read from the template's own values, without training a soldier.
 ::TroopsType FriendlyBotSpawner::TroopsType() const {
     const platform::Template* tpl = _soldierTemplate.Get();
     const std::string where = GetGameObject()->Path() + ": FriendlyBotSpawner._soldierTemplate";
     if (!tpl) throw platform::DataError(where + " is not set");
-    if (!HasFriendlyBotRoot(*tpl))
-        throw platform::DataError(where + " '" + tpl->Path() + "' has no FriendlyBot on its root");
-    return static_cast<::TroopsType>(TroopsTypeIn(*tpl).value_or(static_cast<std::int32_t>(::TroopsType::Infantry)));
+    const FriendlyBot* soldier = tpl->Peek<FriendlyBot>();
+    if (!soldier) throw platform::DataError(where + " '" + tpl->Path() + "' has no FriendlyBot on its root");
+    return soldier->TroopsType();
 }
 
 void FriendlyBotSpawner::Init(int capacity, float delay, int level) {

@@ -11,12 +11,14 @@
 #include "platform/present/Tween.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 
 namespace {
 constexpr glm::vec4 kAffordable{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kTooDear{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kGreyedOut = 0.45f;  // share of the button's colour kept while it cannot be clicked
 }  // namespace
 
 // --- one row -----------------------------------------------------------------
@@ -35,14 +37,18 @@ void UpgradeButton::OnDisable() {
     if (_button) _button->OnClick.Remove<&UpgradeButton::OnClicked>(this);
 }
 
+void UpgradeButton::Awake() {
+    if (platform::Button* b = _button.Get())
+        if (auto* image = b->GetComponent<platform::Graphic>()) _normalColor = image->Color();
+}
+
 void UpgradeButton::Init(const UpgradableData* data, Upgrader* upgrader) {
     _data = data;
     _holder = platform::Ref<Upgrader>(upgrader);
-    platform::Button* button = _button.Get();
     platform::Text* level = _levelText.Get();
     platform::Text* cost = _costText.Get();
     if (!data || !upgrader) {
-        if (button) button->SetInteractable(false);
+        SetClickable(false);
         return;
     }
     if (level) level->SetText("Level: " + std::to_string(data->Level()));
@@ -53,16 +59,27 @@ void UpgradeButton::Init(const UpgradableData* data, Upgrader* upgrader) {
         cost->SetText(price ? std::to_string(*price) : std::string("-"));
         cost->SetColor(kAffordable);
     }
-    if (button) button->SetInteractable(price.has_value());
+    bool clickable = price.has_value();
     if (!upgrader->HasMoney(data)) {
-        if (button) button->SetInteractable(false);
+        clickable = false;
         if (cost) cost->SetColor(kTooDear);
     }
     if (data->Level() >= data->MaxLevel()) {
-        if (button) button->SetInteractable(false);
+        clickable = false;
         if (cost) cost->SetText("Max!");
         if (level) level->SetText("Level: Max!");
     }
+    SetClickable(clickable);
+}
+
+// The button's own image is greyed out while it cannot be clicked, as a
+// disabled button is drawn.
+void UpgradeButton::SetClickable(bool clickable) {
+    platform::Button* button = _button.Get();
+    if (!button) return;
+    button->SetInteractable(clickable);
+    if (auto* image = button->GetComponent<platform::Graphic>())
+        image->SetColor(clickable ? _normalColor : glm::vec4(glm::vec3(_normalColor) * kGreyedOut, _normalColor.a));
 }
 
 void UpgradeButton::OnClicked() {

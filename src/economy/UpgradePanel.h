@@ -8,6 +8,8 @@
 // the player stands still; the quit button brings it back at rest.
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
@@ -29,6 +31,7 @@ public:
     platform::Event<const UpgradableData*> Upgraded;
 
     void Reflect(platform::FieldVisitor& v) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -41,12 +44,14 @@ public:
 
 private:
     void OnClicked();
+    void SetClickable(bool clickable);
 
     platform::Ref<platform::Button> _button;
     platform::Ref<platform::Text> _levelText;
     platform::Ref<platform::Text> _costText;
     const UpgradableData* _data = nullptr;  ///< owned by `_holder`
     platform::Ref<Upgrader> _holder;
+    glm::vec4 _normalColor{1.0f};  ///< the button image's colour while clickable
 };
 
 /// The panel's pop-in (overshoot, then settle) and pop-out (shrink to 0).
