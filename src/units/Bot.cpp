@@ -6,14 +6,18 @@
 #include "units/Ammunition.h"
 #include "units/BotMovement.h"
 #include "units/Health.h"
+#include "weapons/Weapon.h"
 
 using Velmor::IdleGame::CharacterPosition;
 
 void Bot::Reflect(platform::FieldVisitor& v) {
+    platform::Field(v, "_weapon", _weapon);
     platform::Field(v, "_troopsType", _troopsType);
 }
 
 void Bot::Awake() {
+    // A template may leave the weapon to be found on the soldier's figure.
+    if (!_weapon) _weapon = GetComponentInChildren<::Weapon>(true);
     _health = GetComponent<::Health>();
     _ammunition = GetComponent<::Ammunition>();
     _collider = GetComponent<platform::Collider>();

@@ -4,7 +4,9 @@
 
 #include "SoldierKit.h"
 #include "platform/physics/Collider.h"
+#include "battle/BotPlacement.h"
 #include "stacks/StackPresenter.h"
+#include "weapons/ReloadQueue.h"
 
 using namespace soldier_testing;
 
@@ -267,4 +269,77 @@ TEST_F(HubTest, ADestroyedFriendlyIsNeverCalledAgain) {
     EXPECT_EQ(e2->Target(), nullptr) << "its attacker reads the destroyed target as none";
     Kill(e2);
     EXPECT_EQ(kit.Take(), "E2.Shooted E2.Died");
+}
+
+// ===== magazine runs out, reload queue =====================================
+
+TEST_F(HubTest, AnEmptyMagazineTakesTheFriendlyOutOfTheFightInvulnerableFromTheFirstEvent) {
+    auto* f = kit.Soldier<FriendlyBot>("F");
+    auto* e = kit.Soldier<Enemy>("E");
+    Wake();
+    f->SetTarget(e);
+    e->SetTarget(f);
+    kit.Take();
+    bool invulnerableAtFirstEvent = false;
+    f->Reloading.Add(this, [&](FriendlyBot*) { invulnerableAtFirstEvent = f->HealthPublic()->IsInvulnerable(); });
+    ASSERT_NE(f->Weapon(), nullptr);
+    f->Weapon()->AmmoOuted.Raise();
+    EXPECT_EQ(kit.Take(), "F.FriendlyReloading F.Reloading E.TargetReseting");
+    EXPECT_TRUE(invulnerableAtFirstEvent);
+    EXPECT_EQ(f->Target(), nullptr);
+    EXPECT_EQ(e->Target(), nullptr);
+    EXPECT_EQ(e->Shooted.Count(), 1u) << "the reloading soldier stopped listening to its former target";
+    Kill(f);
+    EXPECT_FALSE(f->IsDying()) << "invulnerable until it has reloaded";
+}
+
+class HubQueueTest : public HubTest {
+protected:
+    ReloadQueue* Queue(const std::string& name) { return kit.s.Object(name)->AddComponent<ReloadQueue>(); }
+    Velmor::IdleGame::BotPlacement* line = nullptr;
+    void WakeWithLine() {
+        kit.s.Object("Line Spot")->AddComponent<CharacterPosition>();
+        line = kit.s.Add<Velmor::IdleGame::BotPlacement>(kit.s.Object("Line"), R"({"_positions": [{"ref": "Line Spot"}]})");
+        Wake();
+    }
+};
+
+TEST_F(HubQueueTest, SquadMovesReachTheSoldierUntilItDies) {
+    auto* f = kit.Soldier<FriendlyBot>("F");
+    ReloadQueue* queue = Queue("Queue");
+    WakeWithLine();
+    f->Init(queue);
+    queue->SetSquadPlacements(line);
+    EXPECT_EQ(kit.Take(), "F.Offensiving");
+    f->HealthPublic()->StopBeingInvulnerable();
+    Kill(f);
+    f->DieNow();
+    kit.Take();
+    EXPECT_EQ(f->ReloadQueue(), nullptr);
+    queue->SetSquadPlacements(line);
+    EXPECT_EQ(kit.Take(), "") << "a dead soldier left its queue";
+}
+
+TEST_F(HubQueueTest, ASecondInitMovesTheSoldierToTheOtherQueue) {
+    auto* f = kit.Soldier<FriendlyBot>("F");
+    ReloadQueue* first = Queue("First");
+    ReloadQueue* second = Queue("Second");
+    WakeWithLine();
+    f->Init(first);
+    f->Init(second);
+    first->SetSquadPlacements(line);
+    EXPECT_EQ(kit.Take(), "");
+    second->SetSquadPlacements(line);
+    EXPECT_EQ(kit.Take(), "F.Offensiving");
+    EXPECT_EQ(f->ReloadQueue(), second);
+}
+
+TEST_F(HubQueueTest, ADisabledSoldierHearsNoSquadMove) {
+    auto* f = kit.Soldier<FriendlyBot>("F");
+    ReloadQueue* queue = Queue("Queue");
+    WakeWithLine();
+    f->Init(queue);
+    f->GetGameObject()->SetActive(false);
+    queue->SetSquadPlacements(line);
+    EXPECT_EQ(kit.Take(), "");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Soldiers built in code on the item-flow test scene: a root with a small
-// collider, Health, Ammunition, BotMovement and the side's soldier component,
+// collider, Health, Ammunition, BotMovement, a rifle (switched off) and the
+// side's soldier component,
 // and slots (CharacterPosition) to put them on. Every soldier's events are
 // written to one log as "<name>.<event>".
 #include <string>
@@ -13,6 +14,7 @@
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/Health.h"
+#include "weapons/Weapon.h"
 
 namespace soldier_testing {
 
@@ -25,7 +27,6 @@ public:
     itemflow_testing::ItemFlowScene s;
     std::vector<std::string> log;
 
-    /// `extra` adds components to the root before the soldier component.
     template <class B>
     B* Soldier(const std::string& name, float health = 10.0f, int magazine = 3) {
         platform::GameObject* go = s.Object(name, {static_cast<float>(count_++) * 3.0f, 0, 0});
@@ -34,6 +35,8 @@ public:
         s.Add<Health>(go, "{\"_health\": " + std::to_string(health) + ", \"_characterType\": " + std::to_string(side) + "}");
         s.Add<Ammunition>(go, "{\"_bulletCount\": " + std::to_string(magazine) + "}");
         go->AddComponent<BotMovement>();
+        // The shooting state switches the weapon on; here it starts off.
+        s.Add<RifleM1>(go, "{\"Damage\": 1, \"Type\": " + std::to_string(side) + "}")->SetEnabled(false);
         B* bot = go->AddComponent<B>();
         Record(bot, name);
         return bot;
