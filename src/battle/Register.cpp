@@ -10,6 +10,7 @@
 #include "battle/FinishScene.h"
 #include "battle/FriendlyBotSpawner.h"
 #include "battle/OffensiveSystem.h"
+#include "battle/RangeDrill.h"
 #include "battle/TranchCapture.h"
 #include "platform/runtime/ComponentRegistry.h"
 
@@ -33,4 +34,7 @@ void RegisterBattleComponents() {
     registry.Register<EnemyTrigger>("EnemyTrigger");
     registry.Register<EnemyMoneyEarner>("EnemyMoneyEarner");
     registry.Register<CurrencyFromEnemy>("CurrencyFromEnemy");
+
+    // Test-range scaffolding.
+    registry.Register<RangeDrill>("RangeDrill");
 }

@@ -4,13 +4,17 @@
 #include "units/Ally.h"
 #include "units/Ammunition.h"
 #include "units/BotCollision.h"
+#include "units/BotDieState.h"
 #include "units/BotMovement.h"
+#include "units/BotPredieState.h"
+#include "units/BotShootState.h"
 #include "units/DeathTimerView.h"
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/HealingZone.h"
 #include "units/Killers.h"
 #include "units/Health.h"
+#include "units/SoldierTransitions.h"
 #include "units/State.h"
 #include "units/StateMachine.h"
 #include "units/Transition.h"
@@ -31,4 +35,10 @@ void RegisterUnitsComponents() {
     r.Register<EnemyKiller>("EnemyKiller");
     r.Register<FriendKiller>("FriendKiller");
     r.Register<BotCollision>("BotCollision");
+    r.Register<BotShootState>("BotShootState");
+    r.Register<BotPredieState>("BotPredieState");
+    r.Register<BotDieState>("BotDieState");
+    r.Register<PredieTransition>("PredieTransition");
+    r.Register<EnemyDieTransition>("EnemyDieTransition");
+    r.Register<BotHealedTransition>("BotHealedTransition");
 }
