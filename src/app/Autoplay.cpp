@@ -473,9 +473,14 @@ void Autoplay::BeforeFrame() {
     const AutoplayCatalog& catalog = *catalog_;
 
     zonesUnlocked_ = 0;
-    for (const auto& ref : catalog.zones)
-        if (const BuyZonePresenter* zone = ref.Get(); zone && zone->Model() && zone->Model()->CurrentCost() <= 0)
-            ++zonesUnlocked_;
+    zoneCount_ = 0;
+    for (const auto& ref : catalog.zones) {
+        const BuyZonePresenter* zone = ref.Get();
+        if (!zone || !zone->Model()) continue;
+        ++zoneCount_;
+        if (zone->Model()->CurrentCost() <= 0) ++zonesUnlocked_;
+    }
+    ReportProgress(now);
 
     BodyMovement* movement = FirstRunning(catalog.movements);
     if (!movement) return Idle(world);
@@ -573,10 +578,49 @@ void Autoplay::Idle(platform::World& world) {
     if (!reported_ && now - idleSince_ >= kDoneAfterIdle) ReportDone();
 }
 
+int Autoplay::Money() const {
+    SoftCurrencyHolder* wallet = FirstRunning(catalog_->wallets);
+    return wallet ? wallet->Value() : 0;
+}
+
+void Autoplay::SetProgressEvery(float seconds) {
+    progressEvery_ = seconds;
+    nextProgress_ = game_.GetWorld().GetTime().time + seconds;
+}
+
+void Autoplay::ReportProgress(float now) {
+    if (progressEvery_ <= 0.0f || now < nextProgress_) return;
+    while (nextProgress_ <= now) nextProgress_ += progressEvery_;
+    output_(ProgressLine());
+}
+
+std::string Autoplay::ProgressLine() const {
+    char line[256];
+    std::snprintf(line, sizeof line, "autoplay: %s at %.1f s: money %d, zones unlocked %d of %d, %s",
+                  game_.Scenes().ActiveSceneName().c_str(), static_cast<double>(game_.GetWorld().GetTime().time),
+                  Money(), zonesUnlocked_, zoneCount_, goalName_.c_str());
+    return line;
+}
+
+void Autoplay::ReportSummary() {
+    char line[256];
+    const float now = game_.GetWorld().GetTime().time;
+    if (reported_)
+        std::snprintf(line, sizeof line, "autoplay: summary: %s done after %.1f s simulated, money %d, zones unlocked %d of %d",
+                      game_.Scenes().ActiveSceneName().c_str(), static_cast<double>(idleSince_), Money(),
+                      zonesUnlocked_, zoneCount_);
+    else
+        std::snprintf(line, sizeof line,
+                      "autoplay: summary: %s not done when the run stopped at %.1f s simulated, money %d, zones "
+                      "unlocked %d of %d, still %s",
+                      game_.Scenes().ActiveSceneName().c_str(), static_cast<double>(now), Money(), zonesUnlocked_,
+                      zoneCount_, goalName_.c_str());
+    output_(line);
+}
+
 void Autoplay::ReportDone() {
     reported_ = true;
-    int money = 0;
-    if (SoftCurrencyHolder* wallet = FirstRunning(catalog_->wallets)) money = wallet->Value();
+    const int money = Money();
     char line[256];
     std::snprintf(line, sizeof line, "autoplay: %s done at %.1f s, money %d, zones unlocked %d",
                   game_.Scenes().ActiveSceneName().c_str(), static_cast<double>(idleSince_), money, zonesUnlocked_);

@@ -27,6 +27,11 @@
 //   "autoplay: Sandbox done at 84.2 s, money 30, zones unlocked 3"
 // and goes on watching, so goals that turn up later are still played.
 //
+// For a person watching a headless run: `SetProgressEvery(10)` adds a line
+// every 10 s of game time, and `ReportSummary()` one at the end:
+//   "autoplay: Sandbox at 20.0 s: money 120, zones unlocked 0 of 3, collect money"
+//   "autoplay: summary: Sandbox done after 89.2 s simulated, money 30, zones unlocked 3 of 3"
+//
 // Deterministic: it reads only game state and game time, never the clock.
 //
 // Adding a goal: read what it needs in `Scan` (AutoplayScene), write a rule
@@ -78,6 +83,15 @@ public:
     bool SceneDone() const { return reported_; }
     /// Paid-off buy zones of the current scene.
     int ZonesUnlocked() const { return zonesUnlocked_; }
+    /// Buy zones of the current scene, paid or not.
+    int ZoneCount() const { return zoneCount_; }
+
+    /// A progress line every `seconds` of game time (0: none, the default).
+    void SetProgressEvery(float seconds);
+    /// "autoplay: Sandbox at 20.0 s: money 120, zones unlocked 0 of 3, collect money"
+    std::string ProgressLine() const;
+    /// Writes the line that sums the run up (call once, at its end).
+    void ReportSummary();
 
     /// Seconds without a goal before a scene counts as done.
     static constexpr float kDoneAfterIdle = 5.0f;
@@ -100,6 +114,8 @@ private:
     void WatchProgress(const AutoplayGoal& goal, float distance);
     glm::vec3 NextWaypoint(platform::World& world, const glm::vec3& from, const glm::vec3& to);
     void ReportDone();
+    void ReportProgress(float now);
+    int Money() const;
 
     Game& game_;
     Output output_;
@@ -120,4 +136,7 @@ private:
     bool idle_ = false;
     bool reported_ = false;
     int zonesUnlocked_ = 0;
+    int zoneCount_ = 0;
+    float progressEvery_ = 0.0f;  ///< seconds of game time; 0: no progress lines
+    float nextProgress_ = 0.0f;   ///< game time of the next progress line
 };

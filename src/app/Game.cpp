@@ -11,6 +11,7 @@
 #include "platform/audio/Register.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/InstallStore.h"
 
 // Every folder's registration function, in one place.
@@ -64,7 +65,7 @@ Game::Game(GameOptions options)
       assets_(options_.assets.empty() ? DefaultAssetsFolder() : options_.assets) {
     RegisterAllTypes();
     if (options_.seed) platform::Random::Seed(*options_.seed);
-    store_ = platform::InstallStore(&world_, options_.dataDir);
+    OpenStore();
     InstallServices();
     scenes_ = std::make_unique<platform::SceneManager>(world_, assets_);
     world_.Provide<platform::AssetCache>(&assets_);
@@ -78,6 +79,27 @@ Game::~Game() {
     world_.Provide<platform::AssetCache>(nullptr);
     // Services go before the world, newest first.
     while (!services_.empty()) services_.pop_back();
+}
+
+void Game::OpenStore() {
+    const std::filesystem::path folder = options_.dataDir.empty() ? platform::DefaultDataFolder() : options_.dataDir;
+    std::filesystem::path keptAs;
+    if (options_.newGame) keptAs = platform::SqliteSettingsStore::SetAside(folder, "before-new-game");
+    store_ = platform::InstallStore(&world_, folder);
+    platform::SqliteSettingsStore& store = store_->Store();
+    const std::string file = store.FilePath().filename().string();
+    progressLine_ = "data folder " + folder.string() + ": ";
+    if (options_.newGame)
+        progressLine_ += keptAs.empty() ? "new game (there was no saved progress)"
+                                        : "new game, the old progress is kept as " + keptAs.filename().string();
+    else if (!store.MovedAsidePath().empty())
+        progressLine_ += "new game, the old " + file + " was unreadable and is kept as " +
+                         store.MovedAsidePath().filename().string();
+    else if (store.KeyCount() == 0)
+        progressLine_ += "no saved progress yet, a new game";
+    else
+        progressLine_ += "saved progress loaded (" + std::to_string(store.KeyCount()) +
+                         (store.KeyCount() == 1 ? " value in " : " values in ") + file + ")";
 }
 
 void Game::InstallServices() {

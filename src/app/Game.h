@@ -39,6 +39,9 @@ struct GameOptions {
     /// opened and the audio service records its cues instead (headless,
     /// tests, --mute); a device that cannot be opened also falls back to that.
     bool audioDevice = false;
+    /// Start from an empty store; the old one is kept beside it as
+    /// `settings.db.before-new-game-<UTC time>`.
+    bool newGame = false;
 };
 
 class Game {
@@ -64,6 +67,10 @@ public:
     /// Writes the recorded cues, one line each (RecordingSink::Write), to
     /// `file`; false when the sound device played instead or on a write error.
     bool WriteSoundLog(const std::filesystem::path& file);
+    /// Where progress is kept and what was found there, for the first line
+    /// of a run: "data folder /home/p/.local/share/armybase: saved progress
+    /// loaded (8 values in settings.db)".
+    const std::string& ProgressLine() const { return progressLine_; }
 
     /// Registers the component and asset types of every folder (idempotent).
     static void RegisterAllTypes();
@@ -74,6 +81,7 @@ private:
     void OnSceneLoaded(const std::string& name, int index);
     void InstallServices();
     void InstallAudio();
+    void OpenStore();
 
     GameOptions options_;
     platform::AssetCache assets_;  // outlives the world: objects point into it
@@ -82,4 +90,5 @@ private:
     std::unique_ptr<platform::SceneManager> scenes_;
     std::vector<std::shared_ptr<void>> services_;  // platform systems on world_
     platform::Audio* audio_ = nullptr;             // one of services_
+    std::string progressLine_;
 };

@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -78,10 +79,32 @@ void InputScript::BeforeFrame(platform::World& world, float frameTime) {
     remaining_ -= frameTime;
     while (remaining_ <= 0.0f && next_ < steps_.size()) {
         const Step& step = steps_[next_++];
+        if (output_) {
+            char line[96];
+            std::snprintf(line, sizeof line, "input: step %zu of %zu at %.2f s: ", next_, steps_.size(),
+                          static_cast<double>(world.GetTime().time));
+            output_(line + Describe(step));
+        }
         Begin(world, step);
         remaining_ += step.seconds;
         if (step.seconds > 0.0f) break;
     }
+}
+
+std::string InputScript::Describe(const Step& step) {
+    char text[96];
+    switch (step.kind) {
+        case Step::Kind::Press:
+            std::snprintf(text, sizeof text, "press [%.2f, %.2f] for %.2f s", static_cast<double>(step.direction.x),
+                          static_cast<double>(step.direction.y), static_cast<double>(step.seconds));
+            return text;
+        case Step::Kind::Release: return "release";
+        case Step::Kind::Click: return "click '" + step.target + "'";
+        case Step::Kind::Wait:
+            std::snprintf(text, sizeof text, "wait %.2f s", static_cast<double>(step.seconds));
+            return text;
+    }
+    return "?";
 }
 
 void InputScript::ReleasePointer(platform::World& world) { finger_.Release(world); }

@@ -15,6 +15,7 @@
 // the direction times the joystick's handle radius. Steps run one after the
 // other; the script is done after its last step.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
     bool Done() const { return next_ >= steps_.size() && remaining_ <= 0.0f; }
     const std::vector<Step>& Steps() const { return steps_; }
 
+    using Output = std::function<void(const std::string& line)>;
+    /// Receives a line for each step as it starts, with the game time:
+    /// "input: step 2 of 6 at 0.77 s: release". Silent until set.
+    void SetOutput(Output output) { output_ = std::move(output); }
+    /// "press [0.00, 1.00] for 2.00 s", "release", "click 'UnlockButton'", "wait 1.50 s".
+    static std::string Describe(const Step& step);
+
 private:
     void Begin(platform::World& world, const Step& step);
     void ReleasePointer(platform::World& world);
@@ -56,4 +64,5 @@ private:
     std::size_t next_ = 0;
     float remaining_ = 0.0f;
     JoystickDriver finger_;
+    Output output_;
 };

@@ -280,29 +280,42 @@ void SqliteSettingsStore::LoadAll() {
 }
 
 void SqliteSettingsStore::MoveAside() {
-    fs::path target = path_;
-    target += ".corrupt-" + UtcTimestamp();
+    movedAside_ = MoveFiles(path_, "corrupt");
+    Log().warn("settings store: moved unreadable '{}' to '{}'; starting with empty settings", path_.string(),
+               movedAside_.string());
+}
+
+fs::path SqliteSettingsStore::SetAside(const fs::path& dataFolder, const std::string& label) {
+    const fs::path file = dataFolder / kFileName;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return {};
+    const fs::path target = MoveFiles(file, label);
+    Log().debug("settings store: set '{}' aside as '{}'", file.string(), target.string());
+    return target;
+}
+
+// Renames `file` to `<file>.<label>-<timestamp>` (a free name), its journal
+// with it, and drops the shared-memory index (SQLite rebuilds it from the
+// journal), so nothing of the old file is replayed into a new database and
+// the moved one still opens with every committed change.
+fs::path SqliteSettingsStore::MoveFiles(const fs::path& file, const std::string& label) {
+    fs::path target = file;
+    target += "." + label + "-" + UtcTimestamp();
     for (int n = 2; fs::exists(target); ++n) {
-        target = path_;
-        target += ".corrupt-" + UtcTimestamp() + "-" + std::to_string(n);
+        target = file;
+        target += "." + label + "-" + UtcTimestamp() + "-" + std::to_string(n);
     }
     std::error_code ec;
-    fs::rename(path_, target, ec);
-    if (ec)
-        throw SettingsStoreError("cannot move unreadable settings '" + path_.string() + "' aside: " + ec.message());
-    // The journal belongs to the bad file: keep it beside it, and drop the
-    // shared-memory index (rebuilt from the journal by SQLite) so neither is
-    // replayed into the new database.
-    fs::path wal = path_, movedWal = target;
+    fs::rename(file, target, ec);
+    if (ec) throw SettingsStoreError("cannot move settings '" + file.string() + "' aside: " + ec.message());
+    fs::path wal = file, movedWal = target;
     wal += "-wal";
     movedWal += "-wal";
     if (fs::exists(wal)) fs::rename(wal, movedWal, ec);
-    fs::path shm = path_;
+    fs::path shm = file;
     shm += "-shm";
     fs::remove(shm, ec);
-    movedAside_ = target;
-    Log().warn("settings store: moved unreadable '{}' to '{}'; starting with empty settings", path_.string(),
-               target.string());
+    return target;
 }
 
 void SqliteSettingsStore::CloseDb() {

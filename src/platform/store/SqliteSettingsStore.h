@@ -67,6 +67,15 @@ public:
     /// logged and kept pending, so the next commit tries again.
     void Commit() override;
 
+    /// Moves `<dataFolder>/settings.db` aside, with its journal, as
+    /// `settings.db.<label>-<UTC timestamp>` (never deleted), so that the next
+    /// open starts an empty store: a new game. Returns the path it has now;
+    /// empty when there was no store. Throws SettingsStoreError when it
+    /// cannot be moved. Not while a store is open on the folder.
+    static std::filesystem::path SetAside(const std::filesystem::path& dataFolder, const std::string& label);
+
+    /// Keys the store holds.
+    std::size_t KeyCount() const { return values_.size(); }
     /// Keys changed since the last successful commit.
     std::size_t PendingCount() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
     /// Transactions SQLite has committed on this connection (diagnostics).
@@ -80,6 +89,7 @@ private:
 
     bool TryOpen();
     void MoveAside();
+    static std::filesystem::path MoveFiles(const std::filesystem::path& file, const std::string& label);
     void CloseDb();
     bool HasSettingsTable();
     void Prepare();

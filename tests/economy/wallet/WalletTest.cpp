@@ -10,13 +10,13 @@
 #include "economy/SoftCurrencyFilter.h"
 #include "economy/WalletViews.h"
 #include "model/SoftCurrency.h"
-#include "model/saved/MemoryStore.h"
+#include "support/MemoryStore.h"
 #include "platform/base/Errors.h"
 #include "support/LogLines.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "stacks/StackZones.h"
-#include "stacks/zones/ItemFlowScene.h"
+#include "support/ItemFlowScene.h"
 
 using namespace itemflow_testing;
 using Velmor::IdleGame::SoftCurrencyHolder;

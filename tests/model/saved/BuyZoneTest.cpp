@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MemoryStore.h"
+#include "support/MemoryStore.h"
 #include "model/DynamicCost.h"
 #include "platform/base/Errors.h"
 #include "platform/base/SavedJson.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "MemoryStore.h"
+#include "support/MemoryStore.h"
 #include "model/SoftCurrency.h"
 #include "platform/base/Errors.h"
 #include "platform/base/SavedJson.h"

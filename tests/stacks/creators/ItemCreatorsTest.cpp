@@ -16,7 +16,7 @@
 #include "stacks/ItemCreators.h"
 #include "stacks/StackZones.h"
 #include "stacks/StackableLayers.h"
-#include "stacks/zones/ItemFlowScene.h"
+#include "support/ItemFlowScene.h"
 #include "support/CaseNames.h"
 
 using namespace itemflow_testing;

@@ -13,7 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "stacks/StackCountView.h"
-#include "stacks/zones/ItemFlowScene.h"
+#include "support/ItemFlowScene.h"
 
 using namespace itemflow_testing;
 using Velmor::IdleGame::StackPresenter;

@@ -11,7 +11,7 @@
 #include "platform/data/SceneFile.h"
 #include "platform/present/Material.h"
 #include "platform/present/MeshRenderer.h"
-#include "stacks/zones/ItemFlowScene.h"
+#include "support/ItemFlowScene.h"
 
 using namespace itemflow_testing;
 using Velmor::IdleGame::StackPresenter;

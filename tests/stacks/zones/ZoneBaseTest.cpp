@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ItemFlowScene.h"
+#include "support/ItemFlowScene.h"
 #include "stacks/StackInteractableZone.h"
 #include "units/Ally.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ItemFlowScene.h"
+#include "support/ItemFlowScene.h"
 #include "platform/present/Material.h"
 #include "platform/present/MeshRenderer.h"
 #include "platform/present/ParticleEffect.h"
