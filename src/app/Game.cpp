@@ -29,6 +29,8 @@
 #include "battle/Register.h"
 
 // The platform services a level needs.
+#include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/store/DataFolder.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/nav/Navigation.h"
@@ -77,6 +79,7 @@ Game::~Game() {
     // Objects go first, while the store and the assets they use still exist.
     world_.DestroyAll();
     world_.Provide<platform::AssetCache>(nullptr);
+    world_.Provide<platform::AnalyticsSdk>(nullptr);
     // Services go before the world, newest first.
     while (!services_.empty()) services_.pop_back();
 }
@@ -113,6 +116,15 @@ void Game::InstallServices() {
     services_.push_back(std::make_shared<platform::UiServices>(world_));
     services_.push_back(std::make_shared<platform::CameraRig>(world_));
     InstallAudio();
+    // Level reports go to analytics.jsonl next to the settings store.
+    auto analytics = std::make_shared<platform::JsonLinesAnalytics>(
+        options_.dataDir.empty() ? platform::DefaultDataFolder() : options_.dataDir);
+    analytics->SetContext([this] {
+        return platform::AnalyticsSdk::Context{scenes_ ? scenes_->ActiveSceneName() : std::string(),
+                                               world_.GetTime().time};
+    });
+    world_.Provide<platform::AnalyticsSdk>(analytics.get());
+    services_.push_back(analytics);
     // Buttons on world-space canvases (over zones and soldiers) take presses
     // where the main camera shows them.
     if (auto* events = world_.Get<platform::EventSystem>())
