@@ -2,6 +2,7 @@
 
 #include "battle/BotPlacement.h"
 #include "battle/CharacterPosition.h"
+#include "platform/base/CheckedIndex.h"
 #include "platform/base/Errors.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -36,11 +37,7 @@ CharacterPosition* ReloadQueue::ReloadPosition() const { return _reloadPosition.
 BotPlacement* ReloadQueue::Placement() const { return _botPlacement.Get(); }
 
 glm::vec3 ReloadQueue::QueuePosition(int index) const {
-    if (index < 0 || index >= static_cast<int>(_queuePositions.size()))
-        throw platform::IndexOutOfRangeError(GetGameObject()->Path() + ": ReloadQueue has " +
-                                             std::to_string(_queuePositions.size()) + " waiting spots, none at " +
-                                             std::to_string(index));
-    const platform::Transform* spot = _queuePositions[static_cast<std::size_t>(index)].Get();
+    const platform::Transform* spot = platform::At(_queuePositions, index, "_queuePositions").Get();
     if (!spot) throw platform::DataError(GetGameObject()->Path() + ": ReloadQueue._queuePositions[" +
                                          std::to_string(index) + "] is not set");
     return spot->Position();
