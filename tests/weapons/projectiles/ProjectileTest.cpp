@@ -143,11 +143,10 @@ TEST(ShellTest, ExplodesOnAnEnemyHurtingIt) {
     WeaponsScene s;
     Health* enemy = s.Target("Enemy", {0, 0, 3}, AmmoType::Enemy, 10);
     s.Wake();
-    auto* shell = s.Fire<BazookaShell>(kShell, {0, 1, 0}, {0, 0, 12}, 5, AmmoType::Friend);
-    ASSERT_TRUE(s.StepUntil([&] { return shell->Exploded(); }, 1.0f));
+    s.Fire<BazookaShell>(kShell, {0, 1, 0}, {0, 0, 12}, 5, AmmoType::Friend);
+    // An exploded shell is gone at the end of its frame: watch its explosion.
+    ASSERT_TRUE(s.StepUntil([&] { return s.Count("ShellExplosion") == 1; }, 1.0f));
     EXPECT_EQ(enemy->LastHealth(), 5.0f);
-    EXPECT_EQ(s.Count("ShellExplosion"), 1);
-    s.Frames(1);
     EXPECT_EQ(s.Count("BazookaShell"), 0) << "destroyed at once";
 }
 
@@ -157,10 +156,10 @@ TEST(ShellTest, ExplodesOnGrassHurtingNobody) {
     s.Wall("Ground", {0, -0.5f, 0}, {40, 1, 40});
     s.GrassPatch("Grass", {0, 0.05f, 3}, {2, 0.1f, 2});
     s.Wake();
-    auto* shell = s.Fire<BazookaShell>(kShell, {0, 1, 0}, {0, 0, 3}, 5, AmmoType::Friend);
-    ASSERT_TRUE(s.StepUntil([&] { return shell->Exploded(); }, 2.0f));
+    s.Fire<BazookaShell>(kShell, {0, 1, 0}, {0, 0, 3}, 5, AmmoType::Friend);
+    ASSERT_TRUE(s.StepUntil([&] { return s.Count("ShellExplosion") == 1; }, 2.0f));
     EXPECT_EQ(bystander->LastHealth(), 10.0f);
-    EXPECT_EQ(s.Count("ShellExplosion"), 1);
+    EXPECT_EQ(s.Count("BazookaShell"), 0);
 }
 
 TEST(ShellTest, AShellLobbedIntoNothingIsDestroyedWhenItsLifetimeEnds) {
