@@ -1,7 +1,7 @@
 #include "units/Killers.h"
 
 #include "platform/physics/Collider.h"
-#include "platform/present/MeshRenderer.h"
+#include "platform/present/Figure.h"
 #include "platform/present/Tween.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/World.h"
@@ -28,12 +28,12 @@ void SoldierKiller::PlayDeath() {
     ShowWeapon(false);
     auto* tweens = GetWorld().Get<platform::Tweens>();
     if (platform::Transform* model = _model.Get(); model && tweens) tweens->MoveY(model, _maxYValue, _duration);
-    if (platform::MeshRenderer* body = _modelMeshRenderer.Get()) body->SetMaterial(_targetMaterial.Get());
+    if (platform::Figure* body = _modelMeshRenderer.Get()) body->SetMaterial(_targetMaterial.Get());
     Invoke<&SoldierKiller::Disable>(_duration);
 }
 
 void SoldierKiller::ShowWeapon(bool shown) const {
-    if (platform::MeshRenderer* weapon = _weaponMeshRenderer.Get()) weapon->SetEnabled(shown);
+    if (platform::Figure* weapon = _weaponMeshRenderer.Get()) weapon->SetVisible(shown);
 }
 
 // ===== EnemyKiller =========================================================
@@ -41,7 +41,6 @@ void SoldierKiller::ShowWeapon(bool shown) const {
 void EnemyKiller::Awake() {
     _bot = GetComponent<Enemy>();
     _collider = GetComponent<platform::Collider>();
-    if (platform::MeshRenderer* body = _modelMeshRenderer.Get()) _defaultMaterial = body->GetMaterial();
 }
 
 void EnemyKiller::OnEnable() {
@@ -66,7 +65,7 @@ void EnemyKiller::RestoreBody() {
         if (auto* tweens = GetWorld().Get<platform::Tweens>()) tweens->Kill(model);
         model->SetLocalPosition({0, 0, 0});
     }
-    if (platform::MeshRenderer* body = _modelMeshRenderer.Get()) body->SetMaterial(_defaultMaterial);
+    if (platform::Figure* body = _modelMeshRenderer.Get()) body->RestoreMaterials();
     ShowWeapon(true);
 }
 

@@ -11,7 +11,7 @@
 
 namespace platform {
 class Collider;
-class MeshRenderer;
+class Figure;
 class Transform;
 }  // namespace platform
 
@@ -31,7 +31,7 @@ protected:
     void PlayDeath();
     /// Drops a pending "Disable" of an earlier death.
     void CancelDeath() { CancelInvoke<&SoldierKiller::Disable>(); }
-    /// Weapon visible (and, for a body that is reused, the model where and as it was).
+    /// Weapon shown or hidden.
     void ShowWeapon(bool shown) const;
     /// Called `_duration` seconds after the death began.
     virtual void Disable() = 0;
@@ -40,8 +40,10 @@ protected:
     float _maxYValue = 50.0f;                             ///< world height the body rises to
     float _duration = 1.0f;                               ///< seconds of the rise, then the object goes
     platform::AssetRef<platform::Material> _targetMaterial;  ///< the dying body's material
-    platform::Ref<platform::MeshRenderer> _modelMeshRenderer;
-    platform::Ref<platform::MeshRenderer> _weaponMeshRenderer;
+    /// every part of the model; all of them take the target material
+    platform::Ref<platform::Figure> _modelMeshRenderer;
+    /// the weapon's parts (a figure of their own), hidden while the body goes
+    platform::Ref<platform::Figure> _weaponMeshRenderer;
 };
 
 /// An enemy's body: switched off after its rise, restored when reused.
@@ -59,8 +61,7 @@ private:
     void RestoreBody();
 
     platform::Ref<Velmor::IdleGame::Enemy> _bot;
-    const platform::Material* _defaultMaterial = nullptr;  // the model's material on creation (assets outlive scenes)
-    platform::Ref<platform::Collider> _collider;           // the enemy's own collider
+    platform::Ref<platform::Collider> _collider;  // the enemy's own collider
 };
 
 /// A friendly soldier's body: it can no longer be healed, and it is destroyed after its rise.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "units/hub/SoldierKit.h"
+#include "platform/present/Figure.h"
 #include "platform/present/MeshRenderer.h"
 #include "units/BotCollision.h"
 #include "units/HealingZone.h"
@@ -26,14 +27,19 @@ protected:
     platform::MeshRenderer* weapon = nullptr;
     platform::Transform* model = nullptr;
 
-    /// A model child with a body and a weapon renderer, and the killer `K` on the root.
+    /// A model figure with a body part and a weapon (a figure of its own),
+    /// and the killer `K` on the root.
     template <class K>
     K* Body(Bot* bot) {
         platform::GameObject* root = bot->GetGameObject();
         platform::GameObject* figure = kit.s.Object("Model", {0, 0, 0}, root);
+        figure->AddComponent<platform::Figure>();
         model = figure->GetTransform();
-        body = kit.s.Add<platform::MeshRenderer>(figure, std::string(R"({"_material": {"asset": ")") + kUniform + "\"}}");
-        weapon = kit.s.Object("Gun", {0.3f, 1, 0.3f}, figure)->AddComponent<platform::MeshRenderer>();
+        body = kit.s.Add<platform::MeshRenderer>(kit.s.Object("Body", {0, 1, 0}, figure),
+                                                 std::string(R"({"_material": {"asset": ")") + kUniform + "\"}}");
+        platform::GameObject* gun = kit.s.Object("Gun", {0.3f, 1, 0.3f}, figure);
+        gun->AddComponent<platform::Figure>();
+        weapon = kit.s.Object("Barrel", {0, 0, 0.3f}, gun)->AddComponent<platform::MeshRenderer>();
         const std::string path = root->Name();
         return kit.s.Add<K>(root, R"({"_model": {"ref": ")" + path + R"(/Model"}, "_targetMaterial": {"asset": ")" +
                                       kDying + R"("}, "_modelMeshRenderer": {"ref": ")" + path +

@@ -16,7 +16,9 @@
 #include "platform/present/MeshRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "units/Ammunition.h"
+#include "units/BotPredieState.h"
 #include "units/BotShootState.h"
+#include "units/DeathTimerView.h"
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/Health.h"
@@ -164,3 +166,32 @@ TEST_F(RangeTest, ADeadFriendlyIsDestroyedAndNothingItWasAttachedToReachesItAgai
     EXPECT_FALSE(attacker->GetGameObject()->ActiveSelf());
     EXPECT_FALSE(other->GetGameObject()->ActiveSelf());
 }
+
+// A wounded soldier healed at any moment of its countdown, the very last
+// frame included, gets up again and fights on; the countdown is hidden.
+class RangeHealTest : public RangeTest, public testing::WithParamInterface<float> {};
+
+TEST_P(RangeHealTest, HealedSoldierFightsOn) {
+    auto* friendly = Soldier<FriendlyBot>("Friend Gunner");
+    ASSERT_NE(friendly, nullptr);
+    auto* wounded = friendly->GetGameObject()->GetComponent<BotPredieState>();
+    auto* machine = friendly->GetGameObject()->GetComponent<StateMachine>();
+    platform::Ref<platform::GameObject> object(friendly->GetGameObject());
+    ASSERT_TRUE(StepUntil([&] { return machine->CurrentState() == wounded; }, 20.0f));
+    const float healAt = GetParam();  // seconds left on the countdown
+    ASSERT_TRUE(StepUntil([&] { return wounded->Timer().TimeLeft() <= healAt; }, 12.0f));
+    friendly->HealthPublic()->ResetHealth();  // the medical kit
+    Seconds(3 * kFrame);
+    ASSERT_TRUE(object) << "healed soldiers are not removed";
+    EXPECT_FALSE(friendly->IsDying());
+    EXPECT_FALSE(friendly->HealthPublic()->IsDead());
+    EXPECT_NE(dynamic_cast<BotShootState*>(machine->CurrentState()), nullptr);
+    EXPECT_EQ(friendly->DeathTimerView()->DeathFillAmount(), 0.0f) << "the countdown is hidden";
+    Seconds(12.0f);
+    EXPECT_TRUE(object) << "no late death";
+}
+
+INSTANTIATE_TEST_SUITE_P(Range, RangeHealTest, testing::Values(7.0f, kFrame),
+                         [](const testing::TestParamInfo<float>& p) {
+                             return p.param > 1.0f ? std::string("EarlyInTheCountdown") : std::string("InItsLastFrame");
+                         });
