@@ -1,4 +1,4 @@
-// Fuzz target: an asset file (a tuning asset, a material, an animator
+// Fuzz target: an asset file (a tuning asset, a material, a sound effect, an animator
 // controller or a template), read by a fresh asset cache with every asset type
 // of the game registered.
 #include <cstdint>

@@ -17,6 +17,7 @@ void Upgrader::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "DataBase", _dataBase);
     platform::Field(v, "ID", _id);
     platform::Field(v, "InteractionDelay", _interactionDelay);
+    platform::Field(v, "UpgradeSound", _upgradeSound);
 }
 
 std::string Upgrader::Describe() const { return GetGameObject()->Path() + ": " + TypeName(); }
@@ -144,6 +145,7 @@ void Upgrader::Upgrade(const UpgradableData* data) {
     Save(speed ? _speedSaveKey : _capacitySaveKey, record);
     PushData();
     OnUpgraded(speed);
+    platform::PlayCue(GetWorld(), _upgradeSound);
 }
 
 void Upgrader::Save(const std::string& key, UpgradableData& data) const {

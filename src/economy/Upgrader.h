@@ -31,6 +31,7 @@
 
 #include "economy/UpgradableData.h"
 #include "model/Timer.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Asset.h"
 #include "platform/runtime/Component.h"
@@ -119,6 +120,7 @@ private:
     platform::AssetRef<BarcakDataBase> _dataBase;
     int _id = 0;                       ///< names the two settings keys
     float _interactionDelay = 0.5f;    ///< seconds standing on the spot before Enter
+    platform::SoundCue _upgradeSound;  ///< played when a level is bought
 
     platform::Ref<Velmor::IdleGame::SoftCurrencyHolder> _currencyHolder;
     std::unique_ptr<Velmor::IdleGame::Model::Timer> _timer;

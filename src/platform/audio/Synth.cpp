@@ -44,6 +44,7 @@ enum class Wave { Square, Saw, Triangle, Sine, Noise };
 constexpr float kFadeInSeconds = 0.002f;
 constexpr float kFadeOutSeconds = 0.005f;
 constexpr float kLongestSound = 10.0f;  // seconds: an effect, not a song
+constexpr std::size_t kMostVoices = 16;
 
 bool ParseWave(const std::string& name, Wave& out) {
     static const std::pair<const char*, Wave> kWaves[] = {
@@ -192,6 +193,8 @@ void RenderVoice(const SynthVoice& v, std::uint32_t seed, int sampleRate, std::s
 
 void ValidatePreset(const SynthPreset& preset) {
     Require(!preset.voices.empty(), "voices", "needs at least one voice");
+    // Bounded so that no file can make loading take long: 16 voices of 10 s.
+    Require(preset.voices.size() <= kMostVoices, "voices", "may hold at most 16 voices");
     for (std::size_t i = 0; i < preset.voices.size(); ++i)
         ValidateVoice(preset.voices[i], "voices[" + std::to_string(i) + "].");
     Require(preset.volume > 0.0f && preset.volume <= 1.0f, "volume", "must be above 0 and at most 1");

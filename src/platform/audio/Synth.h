@@ -55,7 +55,7 @@ struct SynthVoice {
 };
 
 struct SynthPreset {
-    std::vector<SynthVoice> voices;  ///< at least one
+    std::vector<SynthVoice> voices;  ///< 1 … 16
     float volume = 0.5f;             ///< peak of the rendered sound, 0 … 1 (exclusive of 0)
     std::int32_t seed = 1;           ///< of the noise
 

@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownField", R"({"voices": [{"frequncy": 440}]})", "frequncy"},
         BrokenCase{"SecondVoice", R"({"voices": [{}, {"decay": -1}]})", "voices[1].decay"},
         BrokenCase{"NoVoices", R"({"voices": []})", "voices: needs at least one voice"},
+        BrokenCase{"TooManyVoices", R"({"voices": [{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}]})", "at most 16 voices"},
         BrokenCase{"Silent", R"({"voices": [{"sustain": 0, "decay": 0}]})", "voices[0].decay"},
         BrokenCase{"TooLoud", R"({"voices": [{}], "volume": 1.5})", "volume"},
         BrokenCase{"NoCopies", R"({"voices": [{}], "limit": 0})", "limit"},
