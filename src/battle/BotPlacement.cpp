@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "battle/CharacterPosition.h"
-#include "platform/base/Errors.h"
+#include "platform/base/CheckedIndex.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
 
@@ -42,10 +42,9 @@ CharacterPosition* BotPlacement::TryGetObject() const {
 // Every position is held: share a random one.
 CharacterPosition* BotPlacement::TryGetFreePosition() const {
     if (CharacterPosition* free = TryGetObject()) return free;
-    if (_positions.empty())
-        throw platform::IndexOutOfRangeError("BotPlacement '" + GetGameObject()->Path() + "' has no positions");
+    // A line without positions is broken level data: the index error names it.
     const int index = platform::Random::Range(0, static_cast<int>(_positions.size()));
-    return _positions[static_cast<std::size_t>(index)].Get();
+    return platform::At(_positions, index, GetGameObject()->Path() + "._positions").Get();
 }
 
 }  // namespace Velmor::IdleGame
