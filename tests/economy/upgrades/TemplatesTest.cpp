@@ -106,10 +106,10 @@ TEST_F(TemplatesTest, BarrackStationDrivesSpawnerStageAndCounterAndThePanelBuysT
     EXPECT_EQ(In("Upgrade Panel/Window")->GetTransform()->LocalScale(), glm::vec3(1.0f));
     EXPECT_FALSE(In("Screen/Joystick")->ActiveSelf());
     EXPECT_EQ(TextOf("Upgrade Panel/Window/Speed/Level"), "Level: 1");
-    EXPECT_EQ(TextOf("Upgrade Panel/Window/Speed/Buy/Cost"), "80");
+    EXPECT_EQ(TextOf("Upgrade Panel/Window/Speed/Buy Speed/Cost"), "80");
 
     // The panel's own buy button, pressed where it is drawn.
-    const platform::UiRect buy = Get<platform::Canvas>("Upgrade Panel")->RectOf(In("Upgrade Panel/Window/Speed/Buy"));
+    const platform::UiRect buy = Get<platform::Canvas>("Upgrade Panel")->RectOf(In("Upgrade Panel/Window/Speed/Buy Speed"));
     level->ui.Events().Click(buy.Center());
     level->Frames(1);
     EXPECT_EQ(Wallet()->Value(), 420);
@@ -118,7 +118,7 @@ TEST_F(TemplatesTest, BarrackStationDrivesSpawnerStageAndCounterAndThePanelBuysT
     EXPECT_TRUE(In("Barrack/Building/Stage 1")->ActiveSelf());
     EXPECT_FALSE(In("Barrack/Building/Stage 0")->ActiveSelf());
 
-    const platform::UiRect quit = Get<platform::Canvas>("Upgrade Panel")->RectOf(In("Upgrade Panel/Window/Quit"));
+    const platform::UiRect quit = Get<platform::Canvas>("Upgrade Panel")->RectOf(In("Upgrade Panel/Window/Close Upgrades"));
     level->ui.Events().Click(quit.Center());
     level->Frames(30);
     EXPECT_EQ(panel->CurrentUpgrader(), nullptr);
