@@ -10,6 +10,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/ErrorScreen.h"
 #include "app/Game.h"
 #include "app/InputScript.h"
 #include "platform/render/WindowedApp.h"
@@ -70,9 +71,14 @@ int RunInWindow(CommandLine cl) {
         return rc;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "armybase: error: %s\n", e.what());
-        // Someone who started the game from a desktop sees no console;
-        // runs that stop by themselves (--frames, --screenshot) must not wait.
-        if (cl.screenshot.empty() && !cl.frames) platform::ShowErrorMessage("Army Base cannot start", e.what());
+        // Someone who started the game from a desktop sees no console: the
+        // reason goes on screen, for as long as the run would have lasted
+        // (until the player closes it, --frames, or the --screenshot's frames).
+        platform::WindowedOptions screen;
+        screen.frames = cl.frames.value_or(0);
+        screen.screenshot = cl.screenshot;
+        if (!ShowErrorScreen(e.what(), screen) && cl.screenshot.empty() && !cl.frames)
+            platform::ShowErrorMessage("Army Base cannot start", e.what());
         return 1;
     }
 }

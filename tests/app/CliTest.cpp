@@ -158,6 +158,17 @@ TEST_F(CliTest, AReadOnlyStoreRefusesToStartNamingTheFile) {
     EXPECT_NE(run.output.find((data / "settings.db").string() + "' is read-only"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("writable"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ran 3 frames"), std::string::npos) << "it must not play on saving nothing";
+
+    // In a window the reason is on screen (a desktop start has no console):
+    // the screenshot of such a run is the message.
+    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run for the window";
+    const std::filesystem::path shot = data / "error.png";
+    const RunResult window = RunArmybase("--assets " + (dir_ / "assets").string() + " --data-dir " + data.string() +
+                                             " --scene Empty --screenshot " + shot.string(),
+                                         "xvfb-run -a -s '-ac -screen 0 540x960x24' " + asNobody);
+    EXPECT_EQ(window.status, 1) << window.output;
+    EXPECT_NE(window.output.find("' is read-only"), std::string::npos) << window.output;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << window.output;
 }
 
 }  // namespace
