@@ -27,21 +27,6 @@ int CountOf(const EnemyWave& wave) {
     return n;
 }
 
-// The troops type written on a template's root components, for a squad
-// whose template the pool was not made of.
-TroopsType TroopsTypeInTemplate(const platform::Template& tpl) {
-    const platform::Json& root = tpl.Root();
-    auto components = root.find("components");
-    if (components == root.end() || !components->is_array()) return TroopsType::Infantry;
-    for (const platform::Json& c : *components) {
-        auto fields = c.find("fields");
-        if (fields == c.end() || !fields->is_object()) continue;
-        auto type = fields->find("_troopsType");
-        if (type != fields->end() && type->is_number_integer()) return static_cast<TroopsType>(type->get<int>());
-    }
-    return TroopsType::Infantry;
-}
-
 }  // namespace
 
 // --- designer records ----------------------------------------------------------
@@ -273,5 +258,9 @@ TroopsType EnemySpawner::TroopsTypeOf(const platform::Template* tpl) const {
     if (!tpl) return TroopsType::Infantry;
     for (const auto& [t, type] : _templateTypes)
         if (t == tpl) return type;
-    return TroopsTypeInTemplate(*tpl);
+    // A squad of a template the pool was not made of: read it from the file.
+    if (const Enemy* e = tpl->Peek<Enemy>()) return e->TroopsType();
+    platform::Log().error("EnemySpawner on '{}': template '{}' has no Enemy on its root", GetGameObject()->Path(),
+                          tpl->RootName());
+    return TroopsType::Infantry;
 }

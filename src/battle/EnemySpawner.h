@@ -134,7 +134,8 @@ private:
 
     std::vector<platform::Ref<Enemy>> _allEnemies;
     std::vector<platform::Ref<Enemy>> _activatedEnemies;
-    /// Troops type of each pool template, read from the instances made of it.
+    /// Troops type of each pool template, read from the instances made of it
+    /// (other templates are asked directly).
     std::vector<std::pair<const platform::Template*, ::TroopsType>> _templateTypes;
     Velmor::IdleGame::Model::Timer _timer;
     int _spawnCount = 0;                  ///< enemies spawned so far in the current wave

@@ -1,6 +1,7 @@
 #include "battle/Register.h"
 
 #include "battle/BarricadeSwitcher.h"
+#include "battle/BattleReport.h"
 #include "battle/BotPlacement.h"
 #include "battle/CaptureView.h"
 #include "battle/CharacterPosition.h"
@@ -29,6 +30,7 @@ void RegisterBattleComponents() {
     registry.Register<CaptureImage>("CaptureImage");
     registry.Register<BarricadeSwitcher>("BarricadeSwitcher");
     registry.Register<FinishScene>("FinishScene");
+    registry.Register<BattleReport>("BattleReport");
 
     // Battlefield money.
     registry.Register<EnemyTrigger>("EnemyTrigger");

@@ -119,8 +119,10 @@ void Barricade::OnTriggerEnter(platform::Collider& other) {
 }
 
 void Barricade::OnEnter(Bullet* bullet) {
-    // A wall without pieces is no obstacle.
-    if (!_builder || _builder->TotalCount() == 0) return;
+    // A wall without pieces is no obstacle. The wall shields a friendly
+    // trench: the soldiers behind it shoot out through it, and their own
+    // shots must neither knock it down nor lose their damage.
+    if (!_builder || _builder->TotalCount() == 0 || bullet->Type != AmmoType::Enemy) return;
     bullet->ReduceDamageByObstacle(_damageMultiplier * _builder->Percent());
     _builder->Crash(1);
 }

@@ -75,8 +75,9 @@ private:
     std::vector<platform::Ref<BarricadePart>> _parts;
 };
 
-/// The barricade's tuning and its links: delivered sandbags build it, a
-/// projectile passing through it loses damage and crashes one piece.
+/// The barricade's tuning and its links: delivered sandbags build it, an
+/// enemy projectile passing through it loses damage and crashes one piece
+/// (the friendly soldiers behind it shoot out through it unhindered).
 class Barricade : public platform::Component {
 public:
     void Reflect(platform::FieldVisitor& v) override;
@@ -89,7 +90,7 @@ public:
     void OnCollected();
     /// The wall changed: the sandbag zone takes sandbags only while it is not whole.
     void OnChanged();
-    /// The projectile loses damage (`_damageMultiplier` × Percent), then a piece falls.
+    /// An enemy projectile loses damage (`_damageMultiplier` × Percent), then a piece falls.
     void OnEnter(Bullet* bullet);
 
 private:

@@ -139,3 +139,14 @@ TEST_F(CaptureTest, PointWithoutPiecesCountsDownWithoutNaN) {
     EXPECT_TRUE(std::isfinite(image->FillAmount()));
     EXPECT_TRUE(lines["F1"]->Captured());
 }
+
+TEST_F(CaptureTest, CaptureSwitchesTheTrenchsSceneElements) {
+    ClearWaveZero();
+    auto* opened = platform::FindByPath(s.world.Roots(), "Opened");
+    auto* closed = platform::FindByPath(s.world.Roots(), "Closed");
+    ASSERT_FALSE(opened->ActiveSelf());
+    Capture(capture1);
+    EXPECT_TRUE(opened->ActiveSelf());
+    EXPECT_FALSE(closed->ActiveSelf());
+    EXPECT_TRUE(platform::FindByPath(s.world.Roots(), "Cheer")->GetComponent<platform::ParticleEffect>()->IsAlive());
+}

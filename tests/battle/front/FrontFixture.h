@@ -81,6 +81,7 @@ protected:
         captureFinish = CapturePoint("CaptureFinish", "FF", 2, {0, 0, 25}, o.partsPerCapture);
         BuildPlayer();
         BuildFinish();
+        BuildSwitcher();
         // Before waking: the offensive sends the squad to the first line as it wakes.
         spawner->EnemySpawned.Add(this, [this](Enemy* e) { spawned.push_back(e); });
         offensive->NeedCapture.Add(this, [this] { ++needCapture; });
@@ -126,6 +127,16 @@ protected:
         s.Add<CaptureImage>(marker, R"({"_image": {"ref": ")" + name + R"(Marker"}, "_capture": {"ref": ")" + name +
                                         R"(View"}, "_targetImage": {"ref": ")" + name + R"(Marker/Pulse"}})");
         return capture;
+    }
+
+    /// Capture point 1 shows "Opened" (hidden until then) and hides "Closed".
+    void BuildSwitcher() {
+        s.Object("Opened")->SetActive(false);
+        s.Object("Closed");
+        s.Add<platform::ParticleEffect>(s.Object("Cheer"));
+        s.Add<BarricadeSwitcher>(s.Object("Switcher"), R"({"_barricades": [{"_openedElement": [{"ref": "Opened"}],
+            "_openedEffects": [{"ref": "Cheer"}], "_closedEnelement": [{"ref": "Closed"}], "_closedEffects": [],
+            "_tranchCapture": {"ref": "Capture1"}}]})");
     }
 
     void BuildPlayer() {

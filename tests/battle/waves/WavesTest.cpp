@@ -157,6 +157,13 @@ TEST_F(WavesTest, SquadsAreSentInOrderMatchedByTroopsType) {
     EXPECT_EQ(spawned[2]->TroopsType(), TroopsType::HeavyInfantry);
 }
 
+TEST_F(WavesTest, SquadOfATemplateOutsideThePoolDrawsPooledEnemiesOfItsTroopsType) {
+    Build({{kHeavy, 1}, {kInfantry, 1}}, {{{"test/templates/TestHeavyVariant.json", 1}}});
+    Seconds(2.1f);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0]->TroopsType(), TroopsType::HeavyInfantry);
+}
+
 TEST_F(WavesTest, AnEnemyThatDiedIsSentAgainOnlyOnceItsBodyIsSwitchedOff) {
     Build({{kInfantry, 1}}, {{{kInfantry, 1}}, {{kInfantry, 1}}});
     Seconds(2.1f);

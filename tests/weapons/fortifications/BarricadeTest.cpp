@@ -150,6 +150,12 @@ TEST_F(BarricadeTest, ProjectileThroughTheWallLosesDamageByTheBuiltShareAndCrash
     barricade->OnEnter(bullet);
     EXPECT_FLOAT_EQ(bullet->GetDamage(), 1.5f) << "4 × 0.5 × 3/4";
     EXPECT_EQ(Pattern(), "BB--");
+
+    auto* own = s.Object("Own Shot")->AddComponent<SmallCaliberBullet>();
+    own->SetDamage(8, AmmoType::Friend);
+    barricade->OnEnter(own);
+    EXPECT_FLOAT_EQ(own->GetDamage(), 8.0f) << "the trench's own soldiers shoot out through it";
+    EXPECT_EQ(Pattern(), "BB--");
 }
 
 TEST_F(BarricadeTest, FlyingBulletCrashesAPieceOnItsWayThrough) {
