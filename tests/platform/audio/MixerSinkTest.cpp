@@ -97,5 +97,24 @@ TEST_F(MixerSinkTest, TheMusicIsHeardOnceRendered) {
     EXPECT_FALSE(Logged("music"));
 }
 
+TEST_F(MixerSinkTest, CrossfadingToSilenceEndsTheMusic) {
+    platform::MixerSink sink(Options(platform::DefaultSoundfont()));
+    sink.SetMusicVolume(1.0f);
+    for (int i = 0; i < 1000 && !sink.MusicReady(); ++i) Play(sink, 0.01);
+    ASSERT_TRUE(sink.MusicReady());
+    sink.PlayMusic("Base", 0.0f);
+    Play(sink, 0.4);
+    sink.PlayMusic("Battle", 0.3f);  // both tracks sound while one fades into the other
+    Play(sink, 0.5);
+    const std::size_t heard = Played().size();
+    sink.PlayMusic("", 0.2f);
+    Play(sink, 0.6);
+    const std::vector<float> played = Played();
+    ASSERT_GT(played.size(), heard + 44100 / 2);
+    EXPECT_GT(Rms(std::vector<float>(played.begin() + static_cast<long>(heard) - 8820, played.begin() + static_cast<long>(heard))), 0.03);
+    const std::vector<float> end(played.end() - 44100 / 10 * 2, played.end());  // the last 0.1 s
+    EXPECT_EQ(Peak(end), 0.0f) << "the music went on after fading to silence";
+}
+
 }  // namespace
 }  // namespace audio_tests
