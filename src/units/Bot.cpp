@@ -28,9 +28,12 @@ void Bot::OnEnable() {
     if (::Health* health = _health.Get()) health->Died.Add<&Bot::OnHealthDied>(this);
 }
 
+// A soldier that is switched off stops listening to its target, and so
+// forgets it: a target kept without listening would never be cleared when it
+// falls.
 void Bot::OnDisable() {
     if (::Health* health = _health.Get()) health->Died.Remove<&Bot::OnHealthDied>(this);
-    if (Bot* target = _target.Get()) DetachFromTarget(target);
+    DropTarget();
 }
 
 // ===== operations ==========================================================

@@ -343,3 +343,17 @@ TEST_F(HubQueueTest, ADisabledSoldierHearsNoSquadMove) {
     queue->SetSquadPlacements(line);
     EXPECT_EQ(kit.Take(), "");
 }
+
+TEST_F(HubTest, ASoldierSwitchedOffForgetsItsTargetAndStopsListeningToIt) {
+    auto* e = kit.Soldier<Enemy>("E");
+    auto* f = kit.Soldier<FriendlyBot>("F");
+    Wake();
+    e->SetTarget(f);
+    e->GetGameObject()->SetActive(false);
+    EXPECT_EQ(e->Target(), nullptr);
+    EXPECT_EQ(f->Shooted.Count(), 1u) << "only the log listens";
+    e->GetGameObject()->SetActive(true);
+    kit.Take();
+    Kill(f);
+    EXPECT_EQ(kit.Take(), "F.Shooted F.PreDied");
+}
