@@ -13,9 +13,8 @@
 // Targets: a soldier listens to its current target's Shooted and Reloading
 // (attached by SetTarget) and to nobody else's. Whenever its target is
 // cleared or replaced, or the soldier is switched off, it detaches from the
-// former one, so a fallen or
-// reloading former target never clears a later target, and a destroyed
-// soldier is left in no other soldier's event lists.
+// former one, so a fallen or reloading former target never clears a later
+// target, and a destroyed soldier is left in no other soldier's event lists.
 //
 // Only forward declarations here: the zones include this header and must not
 // pull in weapons or battle headers.
