@@ -35,6 +35,8 @@ void Bullet::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_enemyLayer", _enemyLayer);
 }
 
+void Bullet::Awake() { _collider = platform::Ref<platform::Collider>(GetComponent<platform::Collider>()); }
+
 void Bullet::Start() {
     // A projectile that never touches anything (a shot past every wall) goes
     // when its lifetime ends instead of flying on for ever.
@@ -58,7 +60,7 @@ void Bullet::SetShooter(platform::GameObject* shooter) {
 
 std::uint32_t Bullet::HitMask() const {
     const auto* physics = GetWorld().Get<platform::PhysicsWorld>();
-    const auto* collider = GetComponent<platform::Collider>();
+    const platform::Collider* collider = _collider.Get();
     if (!physics || !collider) return platform::PhysicsWorld::kAllLayers;
     return physics->Layers().InteractionMask(collider->LayerIndex());
 }

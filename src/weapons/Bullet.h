@@ -18,6 +18,7 @@
 class Health;
 
 namespace platform {
+class Collider;
 class GameObject;
 class Template;
 }  // namespace platform
@@ -25,6 +26,7 @@ class Template;
 class Bullet : public platform::Component {
 public:
     void Reflect(platform::FieldVisitor& v) override;
+    void Awake() override;
     void Start() override;
 
     /// Sets the damage this projectile deals and its side; the projectile's
@@ -66,6 +68,7 @@ private:
     std::string _friendLayer;
     std::string _enemyLayer;
     platform::Ref<platform::GameObject> _shooter;
+    platform::Ref<platform::Collider> _collider;  // the first one on the object, looked up on creation
 };
 
 /// A rifle or submachine-gun bullet: moves itself level along its forward
