@@ -15,6 +15,7 @@
 #include "economy/BuyZoneView.h"
 #include "economy/CurrencyHolder.h"
 #include "economy/SoftCurrencyHolderTrigger.h"
+#include "economy/UpgradePanel.h"
 #include "flow/BodyMovement.h"
 #include "platform/camera/Camera.h"
 #include "platform/nav/Navigation.h"
@@ -130,6 +131,7 @@ struct AutoplayCatalog {
     Refs<ObjectConsumerZone> consumers;
     Refs<Velmor::IdleGame::ObjectAbsorptionZone> absorption;
     Refs<Velmor::IdleGame::MoneyCreator> moneyCreators;
+    Refs<BarackUpgraderUi> upgradePanels;
     float builtAt = 0.0f;  ///< game time
     bool built = false;
 
@@ -155,6 +157,7 @@ private:
             Take(c.get(), consumers);
             Take(c.get(), absorption);
             Take(c.get(), moneyCreators);
+            Take(c.get(), upgradePanels);
         }
         for (platform::Transform* child : object->GetTransform()->Children()) Walk(child->GetGameObject());
     }
@@ -481,6 +484,7 @@ void Autoplay::BeforeFrame() {
         if (zone->Model()->CurrentCost() <= 0) ++zonesUnlocked_;
     }
     ReportProgress(now);
+    if (CloseUpgradePanel(world, catalog)) return;
 
     BodyMovement* movement = FirstRunning(catalog.movements);
     if (!movement) return Idle(world);
@@ -504,6 +508,24 @@ void Autoplay::BeforeFrame() {
 
     if (std::optional<AutoplayGoal> goal = PickGoal(s)) return Pursue(world, *goal);
     Idle(world);
+}
+
+// Walking over an upgrade station opens its panel, which hides the joystick:
+// the bot buys nothing there and taps the panel's close button, as a person
+// passing by would.
+bool Autoplay::CloseUpgradePanel(platform::World& world, const AutoplayCatalog& catalog) {
+    for (const auto& ref : catalog.upgradePanels) {
+        BarackUpgraderUi* panel = ref.Get();
+        if (!panel || !panel->IsActiveAndEnabled() || !panel->CurrentUpgrader()) continue;
+        finger_.Release(world);
+        const float now = world.GetTime().time;
+        platform::GameObject* quit = RefTarget(*panel, "_quitButton");
+        if (now - lastClick_ < kClickEvery) return true;
+        lastClick_ = now;
+        if (!quit || finger_.Click(world, quit) != JoystickDriver::Result::Done) panel->Quit();
+        return true;
+    }
+    return false;
 }
 
 void Autoplay::Pursue(platform::World& world, const AutoplayGoal& goal) {

@@ -110,6 +110,7 @@ private:
 
     void OnSceneLoaded(const std::string& name, int index);
     void Pursue(platform::World& world, const AutoplayGoal& goal);
+    bool CloseUpgradePanel(platform::World& world, const AutoplayCatalog& catalog);
     void Idle(platform::World& world);
     void WatchProgress(const AutoplayGoal& goal, float distance);
     glm::vec3 NextWaypoint(platform::World& world, const glm::vec3& from, const glm::vec3& to);
