@@ -2,6 +2,9 @@
 
 #include "flow/ArrowPointer.h"
 #include "flow/BodyMovement.h"
+#include "flow/FinishScreen.h"
+#include "flow/QuarlinAnalytics.h"
+#include "flow/Tutorial.h"
 #include "flow/Boot.h"
 #include "flow/Effects.h"
 #include "flow/LevelLoader.h"
@@ -27,5 +30,11 @@ void RegisterFlowComponents() {
     registry.Register<LookToCamera>("LookToCamera");
     // The first level's lessons.
     registry.Register<ArrowPointer>("ArrowPointer");
+    registry.Register<Tutorial>("Tutorial");
+    // The level's end.
+    registry.Register<FinishScreen>("FinishScreen");
+    registry.Register<LevelProgressBar>("LevelProgressBar");
+    registry.Register<QuarlinAnalytics>("QuarlinAnalytics");
+    registry.Register<QuarlinAnalyticsEventSender>("QuarlinAnalyticsEventSender");
     registry.Register<SoundSettingsPanel>("SoundSettingsPanel");
 }

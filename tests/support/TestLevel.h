@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/Register.h"
 #include "economy/Register.h"
 #include "flow/Register.h"
 #include "platform/camera/CameraRig.h"
@@ -37,6 +38,8 @@
 #include "platform/ui/Register.h"
 #include "platform/ui/UiServices.h"
 #include "stacks/Register.h"
+#include "units/Register.h"
+#include "weapons/Register.h"
 
 namespace testlevel {
 
@@ -77,6 +80,9 @@ inline void RegisterTypes() {
     platform::RegisterNavComponents();
     RegisterStacksComponents();
     RegisterEconomyComponents();
+    RegisterUnitsComponents();
+    RegisterWeaponsComponents();
+    RegisterBattleComponents();
     RegisterFlowComponents();
 }
 
