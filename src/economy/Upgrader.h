@@ -101,7 +101,7 @@ protected:
     std::optional<UpgradableData> LoadStored(const std::string& key) const;
     /// The tuning asset; DataError naming the station when it is unset.
     const BarcakDataBase& DataBase() const;
-    /// "Upgrader 'Barrack/Station'" style prefix for messages.
+    /// "Barrack/Upgrade Station: BarrackUpgrader", the start of its messages.
     std::string Describe() const;
 
     /// Attaches to / detaches from the spot's Enter and Exit (idempotent).
