@@ -19,12 +19,18 @@ namespace {
 
 std::string Child(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
 
-// Every key of `e` must be one of `allowed`.
+// Every key of `e` must be one of `allowed`, or "comment": the designer's
+// note (a string), which the loader skips.
 void CheckKeys(const Json& e, std::initializer_list<const char*> allowed, const char* what, const std::string& file,
                const std::string& path) {
-    for (auto it = e.begin(); it != e.end(); ++it)
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        if (it.key() == "comment") {
+            if (!it.value().is_string()) Fail(file, path, std::string("\"comment\" of ") + what + " must be a string");
+            continue;
+        }
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
             Fail(file, path, std::string("unknown key \"") + it.key() + "\" in " + what);
+    }
 }
 
 const Json* Member(const Json& e, const char* key) {

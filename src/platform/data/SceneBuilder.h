@@ -18,7 +18,9 @@
 //                            {"path": "Door", "active": false}]}
 //
 // Every key is optional except "name" of an object and "template" of an
-// instance; a key that is none of these is an error. Names may not contain
+// instance; a key that is none of these is an error, except "comment": a
+// designer's note (a string) on an object, an instance, a component or an
+// override, which the loader skips. Names may not contain
 // "/". Override paths are relative to the instance root ("" is the root).
 //
 // References {"ref": "Root/Child"} name an object of the same file by the

@@ -29,6 +29,8 @@ const BrokenCase kCases[] = {
     {"UnknownComponentType",
      {{"scenes/Main.json", Scene(R"({"name": "Root", "children": [{"name": "Child", "components": [{"type": "Nope"}]}]})")}},
      {"scenes/Main.json", "object 'Root/Child'", "unknown component type 'Nope'"}},
+    {"CommentThatIsNotText", {{"scenes/Main.json", Scene(R"({"name": "A", "comment": 3})")}},
+     {"object 'A'", "\"comment\" of an object must be a string"}},
     {"UnknownField", {{"scenes/Main.json", Scene(ProbeOn("A", R"({"_cuont": 3})"))}},
      {"scenes/Main.json", "object 'A'", "Probe._cuont", "unknown field"}},
     {"StringForInt", {{"scenes/Main.json", Scene(ProbeOn("A", R"({"_count": "three"})"))}},

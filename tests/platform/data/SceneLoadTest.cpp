@@ -55,6 +55,13 @@ TEST_F(DataTest, SceneValuesOfEveryKindAreRead) {
     EXPECT_FALSE(p->_targets[1]);
 }
 
+TEST_F(DataTest, DesignersCommentsAreSkippedWherever) {
+    Write("scenes/Main.json", R"({"comment": "a scene", "objects": [
+      {"name": "A", "comment": "an object", "components": [{"type": "Probe", "comment": "a component"}]}]})");
+    Scenes().LoadSceneNow("Main");
+    EXPECT_NE(Find("A")->GetComponent<Probe>(), nullptr);
+}
+
 TEST_F(DataTest, AssetsAreLoadedOnceAndSharedByPath) {
     Write("tuning/Fast.json", R"({"type": "TestTuning", "fields": {"_speed": 3}})");
     Write("scenes/Main.json", R"({"objects": [
