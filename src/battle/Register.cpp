@@ -2,6 +2,7 @@
 
 #include "battle/BarricadeSwitcher.h"
 #include "battle/BattleReport.h"
+#include "battle/Battleground.h"
 #include "battle/BotPlacement.h"
 #include "battle/CaptureView.h"
 #include "battle/CharacterPosition.h"
@@ -20,6 +21,8 @@ void RegisterBattleComponents() {
     registry.Register<Velmor::IdleGame::CharacterPosition>("CharacterPosition");
     registry.Register<Velmor::IdleGame::BotPlacement>("BotPlacement");
     registry.Register<FriendlyBotSpawner>("FriendlyBotSpawner");
+    registry.Register<Battleground>("Battleground");
+    registry.Register<BattleField>("BattleField");
 
     // Waves, the advance line by line, trench capture and the end of the battle.
     registry.Register<EnemySpawner>("EnemySpawner");

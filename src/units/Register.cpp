@@ -8,15 +8,23 @@
 #include "units/BotMovement.h"
 #include "units/BotPredieState.h"
 #include "units/BotShootState.h"
+#include "units/BotWaitToTargetState.h"
+#include "units/CountdownTransitions.h"
 #include "units/DeathTimerView.h"
 #include "units/Enemy.h"
+#include "units/EnemyBotReloadWeaponState.h"
 #include "units/FriendlyBot.h"
 #include "units/HealingZone.h"
 #include "units/Killers.h"
 #include "units/Health.h"
+#include "units/MovementTransitions.h"
+#include "units/MovingStates.h"
+#include "units/QueueStates.h"
+#include "units/ReloadTransitions.h"
 #include "units/SoldierTransitions.h"
 #include "units/State.h"
 #include "units/StateMachine.h"
+#include "units/TargetTransitions.h"
 #include "units/Transition.h"
 
 void RegisterUnitsComponents() {
@@ -41,4 +49,27 @@ void RegisterUnitsComponents() {
     r.Register<PredieTransition>("PredieTransition");
     r.Register<EnemyDieTransition>("EnemyDieTransition");
     r.Register<BotHealedTransition>("BotHealedTransition");
+
+    // The soldiers' states and transitions of both sides' graphs.
+    r.Register<BotMoveState>("BotMoveState");
+    r.Register<MoveToBattleState>("MoveToBattleState");
+    r.Register<MoveToReloadState>("MoveToReloadState");
+    r.Register<BotOffensiveState>("BotOffensiveState");
+    r.Register<BotWaitToTargetState>("BotWaitToTargetState");
+    r.Register<EnemyBotReloadWeaponState>("EnemyBotReloadWeaponState");
+    r.Register<QueueState>("QueueState");
+    r.Register<ReloadState>("ReloadState");
+    r.Register<BoTTargetChoosedTransition>("BoTTargetChoosedTransition");
+    r.Register<TargetResetTransition>("TargetResetTransition");
+    r.Register<BotNeedReloadTransition>("BotNeedReloadTransition");
+    r.Register<BotEnterBattleTransition>("BotEnterBattleTransition");
+    r.Register<DistanceTransition>("DistanceTransition");
+    r.Register<EndMovementTransition>("EndMovementTransition");
+    r.Register<BotOffensiveTransition>("BotOffensiveTransition");
+    r.Register<BotRannedIntoNewTrenchTransition>("BotRannedIntoNewTrenchTransition");
+    r.Register<RunToReloadTransition>("RunToReloadTransition");
+    r.Register<EnemyBotReloadedTransition>("EnemyBotReloadedTransition");
+    r.Register<ReloadToRunTransition>("ReloadToRunTransition");
+    r.Register<BotWaitForTargetTransition>("BotWaitForTargetTransition");
+    r.Register<BotDieTransition>("BotDieTransition");
 }
