@@ -26,6 +26,7 @@
 #include "platform/runtime/GameObject.h"
 #include "units/Ammunition.h"
 #include "units/Bot.h"
+#include "units/BotShootState.h"
 #include "units/Health.h"
 #include "weapons/Bullet.h"
 
@@ -91,7 +92,10 @@ struct Battle {
         platform::GameObject* go = platform::Instantiate(game->GetWorld(), tpl, nullptr, at,
                                                          platform::Transform::FromEuler({0, yaw, 0}));
         Bot* bot = go->GetComponent<Bot>();
-        bot->ActivateBot();
+        // Straight into the shooting state, without the machine: its first
+        // state would walk the soldier to a reload queue or a slot the range
+        // does not have, and with no current state it never switches away.
+        go->GetComponent<BotShootState>()->Enter();
         return bot;
     }
 
