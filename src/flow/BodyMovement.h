@@ -28,6 +28,8 @@ public:
 
     void Pause() override;
     void Continue() override { _canMove = true; }
+    /// False while held still (a camera show, the finish screen).
+    bool CanMove() const { return _canMove; }
     /// Walking speed from the player's upgradable speed (world units per second).
     void SetSpeedData(const UpgradableData& data);
     /// 1 while the joystick is pushed past its dead zone, else 0.

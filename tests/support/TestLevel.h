@@ -24,6 +24,7 @@
 #include "economy/Register.h"
 #include "flow/Register.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/audio/Register.h"
 #include "platform/camera/Register.h"
 #include "platform/data/AssetCache.h"
 #include "platform/data/SceneFile.h"
@@ -73,6 +74,7 @@ struct TestFolders {
 
 /// Every component type the test scenes use, by name.
 inline void RegisterTypes() {
+    platform::RegisterAudioTypes();
     platform::RegisterPhysicsComponents();
     platform::RegisterPresentComponents();
     platform::RegisterUiComponents();
