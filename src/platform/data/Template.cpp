@@ -10,6 +10,16 @@ Template::Template(AssetCache& cache, Json root) : cache_(&cache), root_(std::mo
 
 Template::~Template() = default;
 
+namespace {
+std::uint64_t g_firstInstantiations = 0;
+}  // namespace
+
+std::uint64_t Template::FirstInstantiations() { return g_firstInstantiations; }
+
+void Template::CountInstantiation() const {
+    if (instantiations_++ == 0) ++g_firstInstantiations;
+}
+
 GameObject* Template::PrototypeAt(const std::string& path) const {
     if (!prototype_) {
         // Under an inactive holder, so nothing of it ever wakes. The template
@@ -57,11 +67,13 @@ GameObject* Build(World& world, const Template& tpl, Transform* parent, const gl
 }  // namespace
 
 GameObject* Instantiate(World& world, const Template& tpl, Transform* parent) {
+    tpl.CountInstantiation();
     return Build(world, tpl, parent, nullptr, nullptr);
 }
 
 GameObject* Instantiate(World& world, const Template& tpl, Transform* parent, const glm::vec3& position,
                         const glm::quat& rotation) {
+    tpl.CountInstantiation();
     return Build(world, tpl, parent, &position, &rotation);
 }
 

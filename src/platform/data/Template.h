@@ -13,6 +13,7 @@
 // where nothing runs (no hook of those components ever runs, not even Awake),
 // and every later question reads that same copy: the values are exactly what
 // the file, its nested templates and their overrides say.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,12 @@ public:
     AssetCache& Cache() const { return *cache_; }
     /// Name of the root object.
     std::string RootName() const;
+    /// Copies made of this template so far.
+    std::uint64_t Instantiations() const { return instantiations_; }
+    /// Templates of the process copied at least once. A template's first copy
+    /// fills caches (its nested templates, assets) and may allocate where later
+    /// copies do not: benchmarks tell such frames apart by this count.
+    static std::uint64_t FirstInstantiations();
 
     /// The first component of type T on the object at `path` below the
     /// template's root ("" is the root, "Body/Gun" a descendant), read-only;
@@ -59,6 +66,9 @@ public:
     }
 
 private:
+    friend GameObject* Instantiate(World&, const Template&, Transform*);
+    friend GameObject* Instantiate(World&, const Template&, Transform*, const glm::vec3&, const glm::quat&);
+    void CountInstantiation() const;
     GameObject* PrototypeAt(const std::string& path) const;
     std::string MissingMessage(const std::string& path, const char* typeName) const;
 
@@ -67,6 +77,7 @@ private:
     // Built on the first Peek (see above); mutable because asking is reading.
     mutable std::unique_ptr<World> prototypeWorld_;
     mutable GameObject* prototype_ = nullptr;
+    mutable std::uint64_t instantiations_ = 0;
 };
 
 /// Builds a copy of `tpl` under `parent` (a root when null), keeping the

@@ -1,0 +1,179 @@
+// Heap allocations per frame of a headless autoplay run (the sandbox unless
+// --scene says otherwise), with the bot's own lines as the game prints them,
+// so a run before and after a change can be compared line by line.
+//
+//     build/release/bench/allocations/allocations_bench [--scene Sandbox] [--frames N] [--sites N] [--seed N]
+//
+// Frames fall into three kinds, reported apart:
+//   load       a scene was loaded in the frame (Game::Start counts as one)
+//   first use  a template was copied for the first time in the frame
+//   steady     every other frame: the goal there is no allocation at all
+// --sites N lists the N call stacks that allocated most often in steady frames.
+// The closing "state" line is a hash of every object's name, activity and
+// position (bit for bit): a change that keeps it kept the run's behaviour.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/Game.h"
+#include "platform/data/Template.h"
+#include "support/CountingAllocator.h"
+
+namespace {
+
+struct Options {
+    std::string scene = "Sandbox";
+    int frames = 60 * 60 * 60;  // an hour of game time at most
+    int sites = 0;
+    std::uint32_t seed = 1;
+};
+
+bool ParseInt(const char* text, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return end && *end == '\0' && end != text;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return false;
+        long n = 0;
+        if (a == "--scene") o.scene = argv[++i];
+        else if (a == "--frames" && ParseInt(argv[++i], n) && n > 0) o.frames = static_cast<int>(n);
+        else if (a == "--sites" && ParseInt(argv[++i], n) && n >= 0) o.sites = static_cast<int>(n);
+        else if (a == "--seed" && ParseInt(argv[++i], n) && n >= 0) o.seed = static_cast<std::uint32_t>(n);
+        else return false;
+    }
+    return true;
+}
+
+// FNV-1a over every object's name, activity and position bits, depth first.
+struct StateHash {
+    std::uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void Walk(platform::GameObject* go) {
+        Add(go->Name().data(), go->Name().size());
+        const bool active = go->ActiveSelf();
+        Add(&active, sizeof active);
+        const glm::vec3 p = go->GetTransform()->Position();
+        Add(&p, sizeof p);
+        for (platform::Transform* child : go->GetTransform()->Children()) Walk(child->GetGameObject());
+    }
+};
+
+struct Kind {
+    const char* name;
+    long frames = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t maxAllocations = 0;
+    long framesAllocating = 0;
+    std::vector<double> micros;
+
+    void Add(std::uint64_t allocs, double us) {
+        ++frames;
+        allocations += allocs;
+        maxAllocations = std::max(maxAllocations, allocs);
+        if (allocs) ++framesAllocating;
+        micros.push_back(us);
+    }
+    double Percentile(double p) {
+        if (micros.empty()) return 0.0;
+        std::sort(micros.begin(), micros.end());
+        const auto i = static_cast<std::size_t>(p * static_cast<double>(micros.size() - 1) + 0.5);
+        return micros[std::min(i, micros.size() - 1)];
+    }
+    void Print() {
+        const double p50 = Percentile(0.5), p99 = Percentile(0.99), max = micros.empty() ? 0.0 : micros.back();
+        std::printf("allocations: %-9s %6ld frames, %9llu allocations, %8.2f per frame, max %llu, %ld frames allocating;"
+                    " frame us p50 %.1f p99 %.1f max %.1f\n",
+                    name, frames, static_cast<unsigned long long>(allocations),
+                    frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0,
+                    static_cast<unsigned long long>(maxAllocations), framesAllocating, p50, p99, max);
+    }
+};
+
+void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("armybase_allocations_bench_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    int rc = 0;
+    try {
+        GameOptions options;
+        options.dataDir = dataDir;
+        options.startScene = o.scene;
+        options.seed = o.seed;
+        options.newGame = true;
+        auto game = std::make_unique<Game>(options);
+        int loads = 0;
+        game->Scenes().SceneLoaded.Add(game.get(), [&loads](const std::string&, int) { ++loads; });
+
+        const auto startAllocs = bench::Allocations();
+        const auto t0 = std::chrono::steady_clock::now();
+        game->Start();
+        const double startMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const auto startCount = bench::Allocations() - startAllocs;
+
+        Autoplay bot(*game, PrintLine);
+        bot.SetProgressEvery(10.0f);
+        Kind load{"load"}, first{"first use"}, steady{"steady"};
+        for (Kind* k : {&load, &first, &steady}) k->micros.reserve(static_cast<std::size_t>(o.frames));
+        load.Add(startCount, startMicros);
+        if (o.sites > 0) bench::TraceAllocationSites(true);
+        int frames = 0;
+        while (frames < o.frames && !bot.SceneDone()) {
+            const int loadsBefore = loads;
+            const auto firstBefore = platform::Template::FirstInstantiations();
+            const auto before = bench::Allocations();
+            const auto f0 = std::chrono::steady_clock::now();
+            bot.BeforeFrame();
+            game->Step();
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - f0).count();
+            const auto allocs = bench::Allocations() - before;
+            ++frames;
+            if (loads != loadsBefore) load.Add(allocs, us);
+            else if (platform::Template::FirstInstantiations() != firstBefore) first.Add(allocs, us);
+            else steady.Add(allocs, us);
+        }
+        bench::TraceAllocationSites(false);
+        std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames,
+                    static_cast<double>(game->GetWorld().GetTime().time), game->Scenes().ActiveSceneName().c_str());
+        bot.ReportSummary();
+        StateHash hash;
+        for (platform::GameObject* root : game->GetWorld().Roots()) hash.Walk(root);
+        std::printf("state: %016llx\n", static_cast<unsigned long long>(hash.h));
+        load.Print();
+        first.Print();
+        steady.Print();
+        if (o.sites > 0) {
+            std::printf("allocation sites in steady frames:\n");
+            bench::PrintAllocationSites(stdout, o.sites);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "allocations_bench: %s\n", e.what());
+        rc = 1;
+    }
+    std::filesystem::remove_all(dataDir);
+    return rc;
+}

@@ -1,0 +1,167 @@
+#include "support/CountingAllocator.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<std::uint64_t> g_count{0};
+std::atomic<std::uint64_t> g_bytes{0};
+
+// --- call sites ------------------------------------------------------------
+constexpr int kDepth = 14;
+constexpr std::size_t kSites = 4096;  // a power of two
+struct Site {
+    std::uint64_t hash = 0;
+    std::uint64_t count = 0;
+    int depth = 0;
+    void* frames[kDepth] = {};
+};
+std::array<Site, kSites> g_sites;
+thread_local bool t_tracing = false;
+thread_local bool t_inHook = false;
+
+void RecordSite() {
+    if (!t_tracing || t_inHook) return;
+    t_inHook = true;  // backtrace may allocate the first time it runs
+    void* frames[kDepth + 3];
+    const int n = ::backtrace(frames, kDepth + 3);
+    // The first frames are this file's own (RecordSite, Count, malloc).
+    const int skip = std::min(n, 3);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = skip; i < n; ++i) h = (h ^ reinterpret_cast<std::uintptr_t>(frames[i])) * 1099511628211ull;
+    h |= 1;
+    for (std::size_t k = 0, i = h & (kSites - 1); k < kSites; ++k, i = (i + 1) & (kSites - 1)) {
+        Site& s = g_sites[i];
+        if (s.hash == 0) {
+            s.hash = h;
+            s.depth = n - skip;
+            std::copy(frames + skip, frames + n, s.frames);
+        }
+        if (s.hash == h) {
+            ++s.count;
+            break;
+        }
+    }
+    t_inHook = false;
+}
+
+inline void Count(std::size_t n) {
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    g_bytes.fetch_add(n, std::memory_order_relaxed);
+    RecordSite();
+}
+
+std::string Describe(void* address) {
+    Dl_info info{};
+    if (!::dladdr(address, &info) || !info.dli_sname) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%p", address);
+        return std::string(buf) + (info.dli_fname ? std::string(" in ") + info.dli_fname : "");
+    }
+    int status = 0;
+    char* name = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : info.dli_sname;
+    std::free(name);
+    if (out.size() > 160) out = out.substr(0, 157) + "...";
+    return out;
+}
+
+}  // namespace
+
+namespace bench {
+
+std::uint64_t Allocations() { return g_count.load(std::memory_order_relaxed); }
+std::uint64_t AllocatedBytes() { return g_bytes.load(std::memory_order_relaxed); }
+
+void TraceAllocationSites(bool on) {
+    if (on) {  // the first backtrace loads the unwinder: not while counting
+        void* warm[2];
+        t_inHook = true;
+        ::backtrace(warm, 2);
+        t_inHook = false;
+    }
+    t_tracing = on;
+}
+
+void ClearAllocationSites() { g_sites.fill(Site{}); }
+
+void PrintAllocationSites(std::FILE* out, int maxSites) {
+    const bool was = t_tracing;
+    t_tracing = false;
+    std::array<const Site*, kSites> sorted{};
+    std::size_t n = 0;
+    for (const Site& s : g_sites)
+        if (s.hash) sorted[n++] = &s;
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n),
+              [](const Site* a, const Site* b) { return a->count > b->count; });
+    for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(maxSites); ++i) {
+        std::fprintf(out, "%llu allocations at:\n", static_cast<unsigned long long>(sorted[i]->count));
+        for (int k = 0; k < sorted[i]->depth; ++k) std::fprintf(out, "    %s\n", Describe(sorted[i]->frames[k]).c_str());
+    }
+    t_tracing = was;
+}
+
+}  // namespace bench
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers own malloc: count operator new alone.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    Count(n);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#else
+// glibc's own entry points; free needs no counting.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) noexcept {
+    Count(n);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    Count(count * size);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t n) noexcept {
+    Count(n);
+    return __libc_realloc(p, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) noexcept {
+    Count(n);
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept {
+    Count(n);
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    Count(n);
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#endif
