@@ -1,6 +1,7 @@
 #include "flow/Register.h"
 
 #include "flow/ArrowPointer.h"
+#include "flow/BattleSounds.h"
 #include "flow/BodyMovement.h"
 #include "flow/FinishScreen.h"
 #include "flow/QuarlinAnalytics.h"
@@ -36,5 +37,6 @@ void RegisterFlowComponents() {
     registry.Register<LevelProgressBar>("LevelProgressBar");
     registry.Register<QuarlinAnalytics>("QuarlinAnalytics");
     registry.Register<QuarlinAnalyticsEventSender>("QuarlinAnalyticsEventSender");
+    registry.Register<BattleSounds>("BattleSounds");
     registry.Register<SoundSettingsPanel>("SoundSettingsPanel");
 }

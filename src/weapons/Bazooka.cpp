@@ -75,5 +75,6 @@ void Bazooka::Shoot() {
     if (auto* body = shell.GetComponent<platform::Rigidbody>())
         body->SetVelocity(BazookaLaunchDirection(aim - muzzle, _angleInDegrease) * _projectileSpeed);
     PlayMuzzleFlare();
+    PlayShotSound();
     Timer.Start(RandomTimeBetweenShoot());
 }

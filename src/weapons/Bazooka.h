@@ -8,6 +8,7 @@
 
 class Bazooka : public Weapon {
 public:
+    Bazooka() { _shotCue = "BazookaLaunch"; }
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/SoundCue.h"
 #include "platform/base/Errors.h"
 #include "platform/data/SceneManager.h"
 #include "platform/data/Template.h"
@@ -32,6 +33,7 @@ void Weapon::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "Bullet", Bullet);
     platform::Field(v, "Damage", Damage);
     platform::Field(v, "Type", Type);
+    platform::Field(v, "_shotCue", _shotCue);
 }
 
 void Weapon::Awake() {
@@ -114,6 +116,10 @@ void Weapon::FaceLevel(const glm::vec3& point) const {
 
 platform::Transform& Weapon::Muzzle() const { return ShootPoint ? *ShootPoint.Get() : *GetTransform(); }
 
+void Weapon::PlayShotSound() {
+    if (!_shotCue.empty()) platform::PlayCue(GetWorld(), _shotCue);
+}
+
 void Weapon::PlayMuzzleFlare() const {
     if (platform::ParticleEffect* flare = MuzzleFlare.Get()) flare->Play();
 }
@@ -143,6 +149,7 @@ void Weapon::ShootStraight() {
         if (glm::length(ahead) > 0.0f) bullet.GetTransform()->LookAt(muzzle + glm::normalize(ahead));
     }
     PlayMuzzleFlare();
+    PlayShotSound();
     Magazine().SpendBullet();
     Timer.Start(RandomTimeBetweenShoot());
 }

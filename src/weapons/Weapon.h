@@ -14,6 +14,8 @@
 //   - disabling detaches both handlers; the countdown keeps its value
 // A shot with no live target does nothing and starts no countdown, so the
 // weapon stays quiet until the next target or the next enabling.
+#include <string>
+
 #include "model/Timer.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Asset.h"
@@ -74,6 +76,9 @@ protected:
     /// The muzzle (the weapon's own transform when ShootPoint is not set).
     platform::Transform& Muzzle() const;
     void PlayMuzzleFlare() const;
+    /// Plays `_shotCue` (assets/sounds/<name>.json); the audio service limits
+    /// how many copies of one cue sound at once, so a line of rifles stays bearable.
+    void PlayShotSound();
     /// The rifle's and the submachine gun's shot: a projectile from the muzzle
     /// flying level at the target, one round spent, the next pause started.
     void ShootStraight();
@@ -90,6 +95,7 @@ protected:
     platform::AssetRef<platform::Template> Bullet;        ///< projectile template
     float Damage = 0.0f;                 ///< hit points per projectile
     AmmoType Type = AmmoType::Enemy;     ///< side of the projectiles
+    std::string _shotCue;                ///< sound of a shot, by name; each kind sets its own
     Velmor::IdleGame::Model::Timer Timer;
 
 private:
@@ -101,12 +107,18 @@ private:
 
 /// The rifleman's weapon: a level shot of a small-calibre bullet at the target.
 class RifleM1 : public Weapon {
+public:
+    RifleM1() { _shotCue = "Rifle"; }
+
 protected:
     void Shoot() override;
 };
 
 /// The submachine gunner's weapon: as the rifle, with its own pauses and bullets.
 class ThompsonSubmachineGun : public Weapon {
+public:
+    ThompsonSubmachineGun() { _shotCue = "SubmachineGun"; }
+
 protected:
     void Shoot() override;
 };

@@ -34,6 +34,10 @@ void ButtonSound::OnDisable() {
 
 void ButtonSound::OnClick() { PlayCue(GetWorld(), _click); }
 
+void SoundOnEnable::Reflect(FieldVisitor& v) { Field(v, "_cue", _cue); }
+
+void SoundOnEnable::OnEnable() { PlayCue(GetWorld(), _cue); }
+
 void SceneMusic::Reflect(FieldVisitor& v) {
     Field(v, "_track", _track);
     Field(v, "_fade", _fade);

@@ -24,6 +24,17 @@ private:
     Button* _button = nullptr;
 };
 
+/// Plays its cue each time its object is enabled: an impact or an explosion
+/// copied from a template sounds where it appears.
+class SoundOnEnable : public Component {
+public:
+    void Reflect(FieldVisitor& v) override;
+    void OnEnable() override;
+
+private:
+    SoundCue _cue;
+};
+
 /// Starts the scene's music when the scene starts (crossfading from what played before).
 class SceneMusic : public Component {
 public:

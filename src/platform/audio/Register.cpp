@@ -11,6 +11,7 @@ void RegisterAudioTypes() {
     auto& r = ComponentRegistry::Global();
     r.Register<ButtonSound>("ButtonSound");
     r.Register<SceneMusic>("SceneMusic");
+    r.Register<SoundOnEnable>("SoundOnEnable");
 }
 
 }  // namespace platform
