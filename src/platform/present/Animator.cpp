@@ -17,7 +17,7 @@ namespace {
 
 enum ParamType { kBool = 0, kTrigger = 1, kFloat = 2 };
 enum Mode { kIf = 0, kIfNot = 1, kGreater = 2, kLess = 3 };
-enum PoseKind { kBob = 0, kSway, kLean, kRecoil, kFall, kPulse };
+enum PoseKind { kBob = 0, kSway, kLean, kRecoil, kFall, kPulse, kShift };
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // Most repeats of one event in a single frame (a long frame over a short loop).
@@ -54,11 +54,11 @@ int ParseMode(const AnimatorController& c, const AnimatorCondition& cond, int pa
 }
 
 int ParseKind(const AnimatorController& c, const PoseTrack& t) {
-    static constexpr const char* kNames[] = {"Bob", "Sway", "Lean", "Recoil", "Fall", "Pulse"};
-    for (int i = 0; i < 6; ++i)
+    static constexpr const char* kNames[] = {"Bob", "Sway", "Lean", "Recoil", "Fall", "Pulse", "Shift"};
+    for (int i = 0; i < 7; ++i)
         if (t.kind == kNames[i]) return i;
     throw DataError(Where(c) + ": pose on '" + t.target + "' has unknown kind '" + t.kind +
-                    "' (expected Bob, Sway, Lean, Recoil, Fall or Pulse)");
+                    "' (expected Bob, Sway, Lean, Recoil, Fall, Pulse or Shift)");
 }
 
 Transform* FindPath(Transform* root, const std::string& path) {
@@ -162,6 +162,9 @@ void Animator::Bind() {
             out.hasExitTime = tr.hasExitTime;
             out.exitTime = tr.exitTime;
             out.toSelf = tr.canTransitionToSelf;
+            if (!(tr.duration >= 0.0f))
+                throw DataError(Where(*c) + ": transition to '" + tr.to + "' has a duration that is not >= 0");
+            out.duration = tr.duration;
             transitions.push_back(std::move(out));
         }
         if (!c->states.empty()) {
@@ -177,14 +180,41 @@ void Animator::Bind() {
     transitions_ = std::move(transitions);
     stateTracks_ = std::move(stateTracks);
     bones_ = std::move(bones);
+    defaultState_ = defaultState;
     state_ = -1;
     if (defaultState >= 0) Enter(defaultState);
 }
 
-void Animator::Enter(int state) {
+void Animator::Enter(int state, float blend) {
     state_ = state;
     stateTime_ = 0.0f;
     firstFrame_ = true;
+    blendDuration_ = blend;
+    blendTime_ = 0.0f;
+    for (Bone& b : bones_) {
+        b.fromPosition = b.position;
+        b.fromRotation = b.rotation;
+        b.fromScale = b.scale;
+    }
+}
+
+// Offsets off now, as a freshly bound controller: a reused object starts
+// from its rest pose in the default state.
+void Animator::OnDisable() {
+    ClearPoses();
+    ResetToDefaults();
+}
+
+void Animator::ResetToDefaults() {
+    for (Bone& b : bones_) b = Bone{b.transform};
+    if (bound_) {
+        for (std::size_t i = 0; i < params_.size() && i < bound_->parameters.size(); ++i) {
+            params_[i].b = bound_->parameters[i].defaultBool;
+            params_[i].f = bound_->parameters[i].defaultFloat;
+        }
+    }
+    state_ = -1;
+    if (defaultState_ >= 0) Enter(defaultState_);
 }
 
 bool Animator::Play(std::string_view state) {
@@ -269,6 +299,7 @@ void Animator::Advance(float dt) {
     float to = stateTime_ + step;
     if (!state.clip.loop) to = std::min(to, state.clip.length);
     stateTime_ = to;
+    blendTime_ += std::max(0.0f, dt * _speed);
     const int entered = state_;
     if (firstFrame_ || to > from) FireEvents(firstFrame_ ? -1.0f : from, to);
     firstFrame_ = false;
@@ -345,7 +376,7 @@ bool Animator::TryTransitions() {
         if (!ok) continue;
         for (const Condition& c : t.conditions)
             if (params_[c.param].type == kTrigger) params_[c.param].b = false;
-        Enter(t.to);
+        Enter(t.to, t.duration);
         return true;
     }
     return false;
@@ -381,7 +412,16 @@ void Animator::ApplyPoses() {
                     break;
                 }
                 case kPulse: b.nextScale *= std::max(1e-3f, 1.0f + tr.amplitude * wave); break;
+                case kShift: b.nextPosition += tr.axis * tr.amplitude; break;
             }
+        }
+    }
+    if (blendDuration_ > 0.0f && blendTime_ < blendDuration_) {
+        const float w = blendTime_ / blendDuration_;
+        for (Bone& b : bones_) {
+            b.nextPosition = glm::mix(b.fromPosition, b.nextPosition, w);
+            b.nextRotation = glm::slerp(b.fromRotation, b.nextRotation, w);
+            b.nextScale = glm::mix(b.fromScale, b.nextScale, w);
         }
     }
     for (Bone& b : bones_) {

@@ -13,6 +13,15 @@
 // destroyed owner are skipped anyway. An event with no handler logs one
 // warning per name. An error in a handler is logged and the clip goes on.
 //
+// A transition with a duration cross-fades: the poses of the state left fade
+// into those of the state entered over that many seconds.
+//
+// Switched off (its component disabled or its object deactivated), the
+// animator takes its pose offsets off the transforms at once and starts over
+// as freshly bound: default state, parameters at their defaults. A pooled
+// object reused later so starts from its rest pose, and code that resets the
+// transforms of a switched-off object does not fight a stale offset.
+//
 // Unknown parameter names log a warning (once per name) and are ignored, as
 // a designer typo should not stop the game. Designer fields: "_controller"
 // (AnimatorController asset), "_speed" (playback speed, ≥ 0).
@@ -70,6 +79,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
 private:
     struct Param {
@@ -90,6 +100,7 @@ private:
         bool hasExitTime;
         float exitTime;
         bool toSelf;
+        float duration;
     };
     struct Track {
         int bone;  // index in bones_
@@ -107,6 +118,10 @@ private:
         glm::vec3 nextPosition{0.0f};
         glm::quat nextRotation{1.0f, 0.0f, 0.0f, 0.0f};
         float nextScale = 1.0f;
+        // the offset at the start of a cross-fade
+        glm::vec3 fromPosition{0.0f};
+        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float fromScale = 1.0f;
     };
     struct Handler {
         std::string function;
@@ -116,7 +131,9 @@ private:
     };
 
     void Bind();
-    void Enter(int state);
+    /// Enters `state`; `blend` > 0 cross-fades from the poses applied now.
+    void Enter(int state, float blend = 0.0f);
+    void ResetToDefaults();
     Param* FindParam(std::string_view name, int type);
     const Param* FindParam(std::string_view name) const;
     void WarnOnce(std::string_view what, std::string_view name) const;
@@ -137,7 +154,10 @@ private:
     std::vector<Handler> handlers_;
     mutable std::vector<std::string> warned_;
     int state_ = -1;
+    int defaultState_ = -1;
     float stateTime_ = 0.0f;
+    float blendDuration_ = 0.0f;  // seconds of the cross-fade under way (0: none)
+    float blendTime_ = 0.0f;      // seconds of it done
     bool firstFrame_ = true;
 };
 

@@ -22,6 +22,7 @@ void AnimatorTransition::Reflect(FieldVisitor& v) {
     Field(v, "hasExitTime", hasExitTime);
     Field(v, "exitTime", exitTime);
     Field(v, "canTransitionToSelf", canTransitionToSelf);
+    Field(v, "duration", duration);
 }
 
 void AnimationEventKey::Reflect(FieldVisitor& v) {

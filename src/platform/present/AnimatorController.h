@@ -56,6 +56,10 @@ struct AnimatorTransition {
     float exitTime = 1.0f;  ///< normalised clip time (1 = one full play), with hasExitTime
     /// An "Any" transition may restart the state it leads to only when this is set.
     bool canTransitionToSelf = false;
+    /// Seconds of animator time over which the poses of the state left fade
+    /// into those of the state entered (0 = a cut). Clip time, events and
+    /// further transitions run from the moment of the switch.
+    float duration = 0.0f;
     void Reflect(FieldVisitor& v);
 };
 
@@ -71,6 +75,7 @@ struct AnimationEventKey {
 ///   "Bob":    position + axis × amplitude × sin(2π·frequency·t)          (walking bounce)
 ///   "Sway":   rotation by amplitude° × sin(2π·frequency·t) around axis   (idle, walking sway)
 ///   "Lean":   rotation by a constant amplitude° around axis               (aiming, shooting)
+///   "Shift":  position + axis × amplitude, constant                        (a lowered weapon, a body lying)
 ///   "Recoil": position + axis × amplitude × (1 − frac(frequency·t))      (a kick per shot)
 ///   "Fall":   rotation by amplitude° × OutQuad(min(1, t / clip length)) around axis (falling over)
 ///   "Pulse":  scale × (1 + amplitude × sin(2π·frequency·t))              (squash of a machine)
@@ -78,7 +83,7 @@ struct PoseTrack {
     std::string target;  ///< child path under the animator's object ("Body/Arm"); "" = itself
     std::string kind = "Bob";
     glm::vec3 axis{0.0f, 1.0f, 0.0f};
-    float amplitude = 0.0f;  ///< world units (Bob, Recoil), degrees (Sway, Lean, Fall) or a factor (Pulse)
+    float amplitude = 0.0f;  ///< world units (Bob, Shift, Recoil), degrees (Sway, Lean, Fall) or a factor (Pulse)
     float frequency = 1.0f;  ///< cycles per second of clip time
     void Reflect(FieldVisitor& v);
 };

@@ -33,6 +33,7 @@ float ShapeOf(const std::string* sprite) {
     if (!sprite) return 0.0f;
     if (*sprite == "Circle") return 1.0f;
     if (*sprite == "Ring") return 2.0f;
+    if (*sprite == "Skull") return 3.0f;
     return 0.0f;
 }
 

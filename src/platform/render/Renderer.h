@@ -9,7 +9,7 @@
 //   6. screen canvases on top, bottom to top
 // Lighting: one directional light plus a little ambient. UI images honour
 // fill (horizontal, vertical, radial: cut in the fragment shader), canvas
-// group alpha, and the built-in sprites "Circle" and "Ring"; any other
+// group alpha, and the built-in sprites "Circle", "Ring" and "Skull"; any other
 // sprite name draws a plain rectangle. Texts use the font atlas.
 //
 // Needs a current OpenGL ES 3.0 context for its whole life (Window gives one).

@@ -101,7 +101,7 @@ void main() {
 )";
 
 // UI quads. Mode: 16 = glyph (atlas coverage); otherwise shape + 4 × fill,
-// shape 0 rectangle, 1 circle, 2 ring; fill 0 none, 1 strip (params = the
+// shape 0 rectangle, 1 circle, 2 ring, 3 skull (a warning icon); fill 0 none, 1 strip (params = the
 // visible box in 0…1 of the rectangle), 2 radial (params.x = start angle,
 // params.y = swept angle, degrees counter-clockwise, negative = clockwise).
 inline constexpr const char* kUiVertex = R"(#version 300 es
@@ -155,7 +155,20 @@ void main() {
                 if (sweep == 0.0 || d > abs(sweep)) discard;
             }
         }
-        if (shape != 0) {
+        if (shape == 3) {
+            // Signed distances in −1 … 1 (y up): cranium and jaw, less the
+            // eye sockets, the nose and the gaps between the teeth.
+            vec2 q = (p - 0.5) * 2.0;
+            float cranium = length(q - vec2(0.0, 0.16)) - 0.74;
+            vec2 j = abs(q - vec2(0.0, -0.56)) - vec2(0.34, 0.3);
+            float jaw = length(max(j, 0.0)) + min(max(j.x, j.y), 0.0) - 0.08;
+            float eyes = length(vec2(abs(q.x) - 0.31, q.y - 0.08)) - 0.21;
+            float nose = length(vec2(q.x * 1.6, q.y + 0.3)) - 0.1;
+            float teeth = max(abs(abs(q.x) - 0.13) - 0.035, -0.62 - q.y);
+            float d = max(min(cranium, jaw), -min(min(eyes, nose), teeth));
+            float aa = max(fwidth(d), 1e-4);
+            c.a *= 1.0 - smoothstep(-aa, aa, d);
+        } else if (shape != 0) {
             float r = length((p - 0.5) * 2.0);
             float aa = max(fwidth(r), 1e-4);
             float a = 1.0 - smoothstep(1.0 - aa, 1.0, r);

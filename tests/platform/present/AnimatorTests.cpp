@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <string>
 #include <vector>
 
@@ -171,6 +173,63 @@ TEST_F(AnimatorFixture, AnErrorInAnEventHandlerIsContainedAndTheClipGoesOn) {
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
+// A soldier-like pair of states: "Aim" raises the weapon (a constant lean
+// and shift), and the transitions between them cross-fade over 0.2 s.
+struct CrossFadeFixture : AnimatorFixture {
+    void SetUp() override {
+        AnimatorStateData aim = State("Aim", 1.0f, true);
+        aim.clip.poses.push_back(PoseTrack{"Body", "Lean", {1, 0, 0}, -90.0f, 1.0f});
+        aim.clip.poses.push_back(PoseTrack{"Body", "Shift", {0, 1, 0}, 0.5f, 1.0f});
+        controller.states.push_back(aim);
+        controller.parameters.push_back({"Aiming", "Bool"});
+        AnimatorTransition up = Transition("Idle", "Aim", {{"Aiming", "If"}});
+        up.duration = 0.2f;
+        AnimatorTransition down = Transition("Aim", "Idle", {{"Aiming", "IfNot"}});
+        down.duration = 0.2f;
+        controller.transitions.insert(controller.transitions.begin(), {up, down});
+        AnimatorFixture::SetUp();
+    }
+    float Pitch() const { return glm::degrees(glm::pitch(body->LocalRotation())); }
+};
+
+TEST_F(CrossFadeFixture, ATransitionWithADurationBlendsThePosesBothWaysAndACutDoesNot) {
+    animator->SetBool("Aiming", true);
+    world.Step(kFrame);
+    ASSERT_EQ(animator->CurrentStateName(), "Aim");
+    Run(0.1f);
+    EXPECT_NEAR(body->LocalPosition().y, 0.25f, 0.03f) << "half way through the fade";
+    EXPECT_NEAR(Pitch(), -45.0f, 5.0f);
+    Run(0.15f);
+    EXPECT_NEAR(body->LocalPosition().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(Pitch(), -90.0f, 0.5f);
+    animator->SetBool("Aiming", false);
+    world.Step(kFrame);
+    Run(0.1f);
+    EXPECT_NEAR(body->LocalPosition().y, 0.25f, 0.03f) << "fading back from where the pose stood";
+    Run(0.15f);
+    EXPECT_NEAR(body->LocalPosition().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(Pitch(), 0.0f, 0.5f);
+    animator->Play("Aim");  // no transition: a cut
+    EXPECT_NEAR(body->LocalPosition().y, 0.5f, 1e-4f);
+}
+
+TEST_F(CrossFadeFixture, SwitchedOffItTakesItsOffsetsOffAndStartsOverFromTheDefaultState) {
+    body->SetLocalPosition({2, 0, 0});
+    animator->SetBool("Aiming", true);
+    Run(0.5f);
+    ASSERT_NEAR(body->LocalPosition().y, 0.5f, 1e-4f);
+    model->SetActive(false);
+    EXPECT_NEAR(body->LocalPosition().y, 0.0f, 1e-5f) << "the rest pose, at once";
+    EXPECT_NEAR(Pitch(), 0.0f, 1e-3f);
+    EXPECT_NEAR(body->LocalPosition().x, 2.0f, 1e-5f) << "what others placed stays";
+    body->SetLocalPosition({0, 0, 0});  // a pool resets its object while it is off
+    model->SetActive(true);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_FALSE(animator->GetBool("Aiming"));
+    Run(0.5f);
+    EXPECT_NEAR(body->LocalPosition().y, 0.0f, 1e-5f) << "no stale offset taken off a reset transform";
+}
+
 // Broken controllers are refused with a message naming what is wrong.
 struct BrokenCase {
     const char* name;
@@ -211,5 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"MissingPoseTarget", [](AnimatorController& c) { c.states[1].clip.poses[0].target = "Legs"; }, "'Legs'"},
         BrokenCase{"UnknownPoseKind", [](AnimatorController& c) { c.states[1].clip.poses[0].kind = "Spin"; }, "'Spin'"},
         BrokenCase{"ZeroClipLength", [](AnimatorController& c) { c.states[2].clip.length = 0; }, "'Produce'"},
-        BrokenCase{"MissingDefaultState", [](AnimatorController& c) { c.defaultState = "Sleep"; }, "'Sleep'"}),
+        BrokenCase{"MissingDefaultState", [](AnimatorController& c) { c.defaultState = "Sleep"; }, "'Sleep'"},
+        BrokenCase{"NegativeDuration", [](AnimatorController& c) { c.transitions[1].duration = -1; }, "duration"}),
     [](const ::testing::TestParamInfo<BrokenCase>& c) { return std::string(c.param.name); });
