@@ -26,6 +26,9 @@
 #include "units/StateMachine.h"
 #include "units/TargetTransitions.h"
 #include "units/Transition.h"
+#include "units/WoundedIndicator.h"
+#include "units/WoundedPointer.h"
+#include "units/WoundedPointersPool.h"
 
 void RegisterUnitsComponents() {
     auto& r = platform::ComponentRegistry::Global();
@@ -72,4 +75,9 @@ void RegisterUnitsComponents() {
     r.Register<ReloadToRunTransition>("ReloadToRunTransition");
     r.Register<BotWaitForTargetTransition>("BotWaitForTargetTransition");
     r.Register<BotDieTransition>("BotDieTransition");
+
+    // The wounded-soldier overlay.
+    r.Register<WoundedPointer>("WoundedPointer");
+    r.Register<WoundedPointersPool>("WoundedPointersPool");
+    r.Register<WoundedIndicator>("WoundedIndicator");
 }
