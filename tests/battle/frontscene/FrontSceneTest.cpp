@@ -139,7 +139,9 @@ TEST_F(FrontSceneTest, TheFrontIsPlayedWaveByWaveToTheBasesDestructionAndFinishe
     KillLiving();
     Record("-- wave 0 killed");
     Step(600);  // nothing comes until the next trench is captured
+    EXPECT_TRUE(At("Friendly Line 1/Capture/Zone Mark")->ActiveSelf()) << "where to stand";
     CaptureLine("Friendly Line 1");
+    EXPECT_FALSE(At("Friendly Line 1/Capture/Zone Mark")->ActiveSelf()) << "the captured trench's mark goes";
     ASSERT_TRUE(StepUntil([&] { return spawned.size() == 5; }, 10));
     Step(60);
     KillLiving();
