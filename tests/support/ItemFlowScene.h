@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/Register.h"
 #include "economy/Register.h"
 #include "model/StackableObject.h"
 #include "platform/data/AssetCache.h"
@@ -66,6 +67,7 @@ inline std::filesystem::path AssetsFolder() { return std::filesystem::path(ARMYB
 inline void RegisterTypes() {
     platform::RegisterPhysicsComponents();
     platform::RegisterPresentComponents();
+    platform::RegisterAudioTypes();
     platform::RegisterUiComponents();
     RegisterStacksComponents();
     RegisterEconomyComponents();

@@ -31,6 +31,7 @@ inline std::filesystem::path BattleAssets() {
     const fs::path source(ARMYBASE_SOURCE_DIR);
     for (auto [link, target] : {std::pair{"templates", source / "assets/templates"},
                                 std::pair{"materials", source / "assets/materials"},
+                                std::pair{"sounds", source / "assets/sounds"},
                                 std::pair{"settings", source / "assets/settings"},
                                 std::pair{"test", source / "tests/battle/support/data"}}) {
         // CTest runs cases as parallel processes: a link another one made is kept.

@@ -52,6 +52,7 @@ protected:
         fs::remove_all(dirs.assets / "settings");
         fs::create_directory_symlink(source / "settings", dirs.assets / "settings");
         fs::create_directory_symlink(source / "materials", dirs.assets / "materials");
+        fs::create_directory_symlink(source / "sounds", dirs.assets / "sounds");
         for (const char* folder : {"barracks", "weapons", "soldiers"})
             fs::create_directory_symlink(source / "templates" / folder, dirs.assets / "templates" / folder);
         fs::copy_file(source / "templates/UpgradePanel.json", dirs.assets / "templates/UpgradePanel.json");

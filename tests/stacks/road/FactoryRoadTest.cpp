@@ -28,7 +28,8 @@ fs::path RoadAssets() {
     const fs::path source(ARMYBASE_SOURCE_DIR);
     for (auto [link, target] : {std::pair{"scenes", source / "tests/stacks/road/scenes"},
                                 std::pair{"templates", source / "assets/templates"},
-                                std::pair{"materials", source / "assets/materials"}}) {
+                                std::pair{"materials", source / "assets/materials"},
+                                std::pair{"sounds", source / "assets/sounds"}}) {
         // CTest runs the cases as parallel processes: a link another one made
         // already is kept, never removed from under it.
         std::error_code ignored;

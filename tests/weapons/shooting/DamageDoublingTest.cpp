@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/Register.h"
 #include "battle/Register.h"
 #include "platform/data/AssetCache.h"
 #include "platform/data/SceneBuilder.h"
@@ -35,7 +36,8 @@ fs::path DuelAssets() {
     const fs::path source(ARMYBASE_SOURCE_DIR);
     for (auto [link, target] : {std::pair{"scenes", source / "tests/weapons/shooting/scenes"},
                                 std::pair{"templates", source / "assets/templates"},
-                                std::pair{"materials", source / "assets/materials"}}) {
+                                std::pair{"materials", source / "assets/materials"},
+                                std::pair{"sounds", source / "assets/sounds"}}) {
         // Parallel test processes share the folder: a link already made is kept.
         std::error_code ignored;
         if (fs::read_symlink(root / link, ignored) != target) {
@@ -58,6 +60,7 @@ protected:
         platform::RegisterPhysicsComponents();
         platform::RegisterNavComponents();
         platform::RegisterPresentComponents();
+        platform::RegisterAudioTypes();
         RegisterUnitsComponents();
         RegisterWeaponsComponents();
         RegisterBattleComponents();
