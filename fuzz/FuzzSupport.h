@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "app/Game.h"
+#include "platform/base/Errors.h"
 #include "platform/runtime/Log.h"
 
 #ifndef ARMYBASE_SOURCE_DIR
@@ -68,6 +70,26 @@ inline void WriteFile(const std::filesystem::path& path, const unsigned char* da
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
     WriteFile(path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+/// Opens the scratch scene "Fuzz" in the whole game, from a fresh install, and
+/// plays three frames of it. A DataError is the expected answer to a broken
+/// input; anything else escapes to the fuzzer as a finding.
+inline void PlayFuzzScene() {
+    std::filesystem::remove_all(DataDir());
+    GameOptions options;
+    options.assets = Assets();
+    options.dataDir = DataDir();
+    options.startScene = "Fuzz";
+    options.seed = 1;
+    options.printSceneLoads = false;
+    try {
+        Game game(options);
+        game.Start();
+        for (int i = 0; i < 3; ++i) game.Step();
+    } catch (const platform::DataError& e) {
+        Refused(e);
+    }
 }
 
 }  // namespace fuzzsupport
