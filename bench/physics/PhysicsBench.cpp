@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/World.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -120,6 +121,21 @@ void BM_PhysicsStepColliders(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_PhysicsStepColliders)->Arg(100)->Arg(200)->Arg(400)->Arg(700)->Arg(1000)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// Reading and setting a projectile's velocity, as weapons and shells do each frame.
+void BM_RigidbodyVelocity(benchmark::State& state) {
+    Field field(0, 0, 1);
+    platform::Rigidbody* body = field.shots[0];
+    const auto before = bench::Allocations();
+    for (auto _ : state) {
+        glm::vec3 v = body->Velocity();
+        v.x += 1.0f;
+        body->SetVelocity(v);
+    }
+    state.counters["allocations_per_call"] =
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RigidbodyVelocity);
 
 }  // namespace
 

@@ -145,7 +145,7 @@ struct AutoplayCatalog {
 private:
     template <class T>
     static void Take(platform::Component* c, Refs<T>& into) {
-        if (auto* t = dynamic_cast<T*>(c)) into.emplace_back(t);
+        if (T* t = platform::ComponentCast<T>(c)) into.emplace_back(t);
     }
     void Walk(platform::GameObject* object) {
         for (const auto& c : object->Components()) {
@@ -229,7 +229,7 @@ void ScanZones(const AutoplayCatalog& catalog, AutoplayScene& s,
         AutoplayScene::Zone z;
         z.goal = GoalAt(*collider, PlayerInside(*trigger, s.player));
         z.cost = zone->Model()->CurrentCost();
-        z.free = dynamic_cast<FreeBuyZonePresenter*>(zone) != nullptr;
+        z.free = platform::ComponentCast<FreeBuyZonePresenter>(zone) != nullptr;
         if (z.free)
             if (FadingButton* button = RefComponent<FadingButton>(*zone, "_unlockButton"); button && button->CanClick()) {
                 auto* tap = button->GetGameObject()->GetComponentInChildren<platform::Button>();

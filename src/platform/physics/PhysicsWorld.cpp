@@ -212,7 +212,7 @@ void PhysicsWorld::RefreshObject(GameObject& go) {
     const bool rbOn = rb && rb->IsActiveAndEnabled();
     bool first = true;
     for (const auto& comp : go.Components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = ComponentCast<Collider>(comp.get());
         if (!c || c->physics_ != this) continue;
         Rigidbody* want = (rbOn && first) ? rb : nullptr;
         first = false;

@@ -16,8 +16,8 @@ void Rigidbody::Reflect(FieldVisitor& v) {
 // The body's type follows this component being on or off; every collider of
 // the object that is in a simulation gets re-evaluated.
 void Rigidbody::OnEnable() {
-    for (Collider* c : GetGameObject()->GetComponents<Collider>())
-        if (c->physics_) {
+    for (const auto& comp : GetGameObject()->Components())
+        if (Collider* c = ComponentCast<Collider>(comp.get()); c && c->physics_) {
             c->physics_->RefreshObject(*GetGameObject());
             return;
         }
@@ -25,9 +25,11 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() { OnEnable(); }
 
+// A walk over the object's components, no list made: velocities are read and
+// set every frame.
 Collider* Rigidbody::GetCollider() const {
-    for (Collider* c : GetGameObject()->GetComponents<Collider>())
-        if (c->driver_ == this) return c;
+    for (const auto& comp : GetGameObject()->Components())
+        if (Collider* c = ComponentCast<Collider>(comp.get()); c && c->driver_ == this) return c;
     return nullptr;
 }
 

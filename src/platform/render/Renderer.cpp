@@ -315,7 +315,7 @@ void Renderer::AppendUiItem(const UiDrawItem& item) {
     glm::vec4 params(0.0f);
     float fill = 0.0f;
     if (item.filled) {
-        const auto* image = dynamic_cast<const Image*>(item.graphic);
+        const auto* image = ComponentCast<const Image>(item.graphic);
         if (image && image->Method() == FillMethod::Radial360) {
             fill = 2.0f;
             params = {item.fill.startAngle, item.fill.sweep, 0.0f, 0.0f};

@@ -19,6 +19,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/base/Reflect.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/TypeId.h"
 #include "platform/base/Event.h"
 
 namespace platform {
@@ -64,6 +65,9 @@ public:
     /// Registered type name ("StackPresenter"); falls back to the C++ name.
     const char* TypeName() const;
     HookMask Hooks() const { return hooks_; }
+    /// Dense id of the component's most-derived class (TypeId.h), given when
+    /// it is attached to an object; 0 before.
+    std::uint32_t ClassId() const { return classId_; }
 
     /// Designer fields; see Reflect.h.
     virtual void Reflect(FieldVisitor&) {}
@@ -115,6 +119,7 @@ private:
     GameObject* gameObject_ = nullptr;
     const char* typeName_ = nullptr;
     HookMask hooks_ = 0;
+    std::uint32_t classId_ = 0;
     bool enabled_ = true;   // designer/own flag
     bool running_ = false;  // OnEnable ran and OnDisable has not
     bool awoken_ = false;
@@ -144,6 +149,30 @@ constexpr HookMask HookMaskOf() {
     if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
         m |= kHookCollisionEnter;
     return m;
+}
+
+/// `dynamic_cast<T*>(c)`, answered from the per-type table of TypeId.h.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        using U = std::remove_cv_t<T>;
+        detail::CastTable& table = detail::CastTableOf<U>();
+        const std::ptrdiff_t offset = table.Find(c->ClassId());
+        if (offset == detail::CastTable::kNotA) return nullptr;
+        if (offset != detail::CastTable::kUnasked)
+            return static_cast<U*>(static_cast<void*>(static_cast<char*>(static_cast<void*>(c)) + offset));
+        U* t = dynamic_cast<U*>(c);
+        table.Record(c->ClassId(), t ? static_cast<char*>(static_cast<void*>(t)) - static_cast<char*>(static_cast<void*>(c))
+                                     : detail::CastTable::kNotA);
+        return t;
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<const T>(const_cast<Component*>(c));
 }
 
 template <auto Method>

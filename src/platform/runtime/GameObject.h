@@ -55,17 +55,19 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    /// The first component that is a T (its class, a base or an interface it
+    /// implements), in the object's order; a table look-up (ComponentCast).
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// This object first, then its ancestors.
@@ -108,7 +110,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (const Transform* child : transform_.Children())
             child->GetGameObject()->CollectInChildren(out, includeInactive);
     }
@@ -154,7 +156,7 @@ public:
         if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
             return false;
         } else {
-            T* p = dynamic_cast<T*>(target);
+            T* p = ComponentCast<T>(target);
             if (!p) return false;
             r_ = Ref<T>(p);
             return true;

@@ -49,6 +49,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, HookMask hooks, const char
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->hooks_ = hooks;
+    raw->classId_ = detail::ComponentClassId(typeid(*raw));
     if (typeName) raw->typeName_ = typeName;
     components_.push_back(std::move(c));
     world_->Attached(raw);

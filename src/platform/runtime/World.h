@@ -104,10 +104,15 @@ public:
     /// Systems run in ascending `order`, then in the order added.
     void AddSystem(System* system, int order = 0);
     void RemoveSystem(System* system);
-    template <class T> void Provide(T* service) { services_[std::type_index(typeid(T))] = service; }
+    /// Services by type, in a table indexed by TypeSlot<T>() (a read per Get).
+    template <class T> void Provide(T* service) {
+        const std::uint32_t slot = TypeSlot<T>();
+        if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+        services_[slot] = service;
+    }
     template <class T> T* Get() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::uint32_t slot = TypeSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
 
     // --- scene change ----------------------------------------------------
@@ -171,7 +176,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Invocation> invokes_;
     std::vector<SystemEntry> systems_;
-    std::unordered_map<std::type_index, void*> services_;
+    std::vector<void*> services_;
     std::function<void(World&)> pendingScene_;
     RoutineScheduler routines_;
     Time time_;

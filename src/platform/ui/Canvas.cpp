@@ -30,7 +30,7 @@ namespace {
 // Applies the groups found on `go` itself.
 void ApplyGroups(const GameObject* go, float& alpha, bool& interactable, bool& blocks) {
     for (const auto& c : go->Components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        auto* g = ComponentCast<const CanvasGroup>(c.get());
         if (!g || !g->Enabled()) continue;
         alpha *= g->Alpha();
         interactable = interactable && g->Interactable();

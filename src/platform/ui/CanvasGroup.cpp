@@ -20,7 +20,7 @@ GroupState GroupStateOf(const GameObject* go) {
     GroupState s;
     for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
         for (const auto& c : t->GetGameObject()->Components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* g = ComponentCast<const CanvasGroup>(c.get());
             if (!g || !g->Enabled()) continue;
             s.alpha *= g->Alpha();
             s.interactable = s.interactable && g->Interactable();

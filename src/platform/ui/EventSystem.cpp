@@ -14,8 +14,8 @@ namespace {
 
 bool CatchesPresses(const GameObject* go) {
     for (const auto& c : go->Components()) {
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->Enabled() && g->RaycastTarget()) return true;
-        if (auto* j = dynamic_cast<const Joystick*>(c.get()); j && j->Enabled()) return true;
+        if (auto* g = ComponentCast<const Graphic>(c.get()); g && g->Enabled() && g->RaycastTarget()) return true;
+        if (auto* j = ComponentCast<const Joystick>(c.get()); j && j->Enabled()) return true;
     }
     return false;
 }
@@ -25,7 +25,7 @@ Component* HandlerFor(GameObject* go, const Canvas* canvas) {
     for (Transform* t = go->GetTransform(); t; t = t->Parent()) {
         GameObject* o = t->GetGameObject();
         for (const auto& c : o->Components())
-            if (dynamic_cast<IPointerHandler*>(c.get())) return c.get();
+            if (ComponentCast<IPointerHandler>(c.get())) return c.get();
         if (o == canvas->GetGameObject()) break;
     }
     return nullptr;
@@ -98,7 +98,7 @@ PointerEvent EventSystem::MakeEvent(const Press& p, glm::vec2 position) const {
 template <class F>
 void EventSystem::Deliver(Component* handler, const char* what, F&& f) {
     try {
-        f(dynamic_cast<IPointerHandler&>(*handler));
+        f(*ComponentCast<IPointerHandler>(handler));
     } catch (const std::exception& ex) {
         LogHookError(handler, what, ex.what());
     } catch (...) {
@@ -111,7 +111,7 @@ void EventSystem::PointerDown(glm::vec2 position, int pointerId) {
     const Hit hit = RaycastHit(position);
     if (!hit.object) return;
     Component* handler = HandlerFor(hit.object, hit.canvas);
-    if (!handler || !dynamic_cast<IPointerHandler&>(*handler).AcceptsPointer()) return;
+    if (!handler || !ComponentCast<IPointerHandler>(handler)->AcceptsPointer()) return;
     Press p;
     p.pointerId = pointerId;
     p.handler = handler;

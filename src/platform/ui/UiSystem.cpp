@@ -32,19 +32,19 @@ namespace {
 
 void AppendItems(const UiElement& e, std::vector<UiDrawItem>& items) {
     for (const auto& c : e.object->Components()) {
-        auto* g = dynamic_cast<const Graphic*>(c.get());
+        auto* g = ComponentCast<Graphic>(c.get());
         if (!g || !g->Enabled()) continue;
         UiDrawItem item;
         item.graphic = g;
         item.rect = e.rect;
         item.color = g->Color();
         item.color.a *= e.alpha;
-        if (auto* img = dynamic_cast<const Image*>(g)) {
+        if (auto* img = ComponentCast<const Image>(g)) {
             item.kind = UiDrawItem::Kind::Image;
             item.filled = img->Type() == ImageType::Filled;
             item.fill = img->ComputeFill(e.rect);
             item.sprite = &img->Sprite();
-        } else if (auto* txt = dynamic_cast<const Text*>(g)) {
+        } else if (auto* txt = ComponentCast<const Text>(g)) {
             item.kind = UiDrawItem::Kind::Text;
             item.text = &txt->GetText();
             item.fontSize = txt->FontSize() * e.scale.y;
