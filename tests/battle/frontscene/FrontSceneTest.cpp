@@ -4,9 +4,6 @@
 // scene's own: waves every 2 s, the advance line by line, the captures, the
 // camera turning to the enemy base, its chain of explosions, Finished once,
 // battlefield money on the pile and the battle report.
-#include <unistd.h>
-
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
+#include "support/HeadlessGame.h"
 #include "battle/BattleReport.h"
 #include "battle/BotPlacement.h"
 #include "battle/EnemySpawner.h"
@@ -41,17 +38,6 @@ using Velmor::IdleGame::Enemy;
 class FrontSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("armybase_front_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        GameOptions options;
-        options.dataDir = dataDir_;
-        options.startScene = "Front";
-        options.seed = 1;
-        options.printSceneLoads = false;
-        game_ = std::make_unique<Game>(options);
-        game_->Start();
         spawner = Get<EnemySpawner>("Enemy Spawner");
         finish = Get<FinishScene>("Finish");
         spawner->EnemySpawned.Add(this, [this](Enemy* e) {
@@ -62,21 +48,15 @@ protected:
         spawner->AllWavesCleared.Add(this, [this](int n) { Record("AllWavesCleared(" + std::to_string(n) + ")"); });
         finish->Finished.Add(this, [this](int n) { Record("Finished(" + std::to_string(n) + ")"); });
     }
-    void TearDown() override {
-        game_.reset();
-        std::filesystem::remove_all(dataDir_);
-    }
-
-    platform::World& World() { return game_->GetWorld(); }
-    platform::GameObject* At(const std::string& path) { return platform::FindByPath(World().Roots(), path); }
+    platform::World& World() { return run.World(); }
+    platform::GameObject* At(const std::string& path) { return run.Find(path); }
     template <class T>
     T* Get(const std::string& path) {
-        platform::GameObject* go = At(path);
-        return go ? go->GetComponent<T>() : nullptr;
+        return run.Get<T>(path);
     }
     void Record(std::string what) { events.emplace_back(std::move(what), frame); }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i, ++frame) game_->Step(kFrame);
+        for (int i = 0; i < frames; ++i, ++frame) run.Frames(1);
     }
     template <class F>
     bool StepUntil(F done, float seconds) {
@@ -102,8 +82,7 @@ protected:
         Record("captured " + trench);
     }
 
-    std::filesystem::path dataDir_;
-    std::unique_ptr<Game> game_;
+    testsupport::HeadlessGame run{"Front", 1};
     EnemySpawner* spawner = nullptr;
     FinishScene* finish = nullptr;
     std::vector<Enemy*> spawned;

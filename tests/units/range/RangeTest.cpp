@@ -5,12 +5,10 @@
 // (run under ASan/UBSan this shows that nothing freed is called).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "app/Game.h"
+#include "support/HeadlessGame.h"
 #include "battle/CharacterPosition.h"
 #include "platform/physics/Collider.h"
 #include "platform/present/MeshRenderer.h"
@@ -34,23 +32,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class RangeTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("armybase_range_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        GameOptions options;
-        options.dataDir = dataDir_;
-        options.startScene = "Range";
-        options.seed = 7;
-        options.printSceneLoads = false;
-        game_ = std::make_unique<Game>(options);
-        game_->Start();
-    }
-    void TearDown() override {
-        game_.reset();
-        std::filesystem::remove_all(dataDir_);
-    }
 
-    platform::World& World() { return game_->GetWorld(); }
+    platform::World& World() { return run.World(); }
     template <class T>
     T* Soldier(const char* name) {
         platform::GameObject* go = World().FindObject(name);
@@ -59,15 +42,13 @@ protected:
     /// Steps until `done` (at most `seconds`); whether it held.
     template <class F>
     bool StepUntil(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) game_->Step(kFrame);
-        return done();
+        return run.StepUntil(done, seconds);
     }
     void Seconds(float seconds) {
         StepUntil([] { return false; }, seconds);
     }
 
-    std::filesystem::path dataDir_;
-    std::unique_ptr<Game> game_;
+    testsupport::HeadlessGame run{"Range", 7};
 };
 
 platform::MeshRenderer* Part(Bot* bot, const char* path) {
@@ -87,7 +68,7 @@ platform::MeshRenderer* Part(Bot* bot, const char* path) {
 }  // namespace
 
 TEST_F(RangeTest, EverySoldierIsDeployedOnItsLineShootingAtItsTarget) {
-    game_->Step(kFrame);
+    run.Frames(1);
     for (const char* name : {"Friend Rifleman", "Friend Gunner", "Enemy Rifleman", "Enemy Gunner"}) {
         SCOPED_TRACE(name);
         Bot* bot = Soldier<Bot>(name);
@@ -143,7 +124,7 @@ TEST_F(RangeTest, ADeadFriendlyIsDestroyedAndNothingItWasAttachedToReachesItAgai
     auto* attacker = Soldier<Enemy>("Enemy Gunner");
     auto* other = Soldier<Enemy>("Enemy Rifleman");
     ASSERT_TRUE(friendly && attacker && other);
-    game_->Step(kFrame);  // the drill deploys the soldiers before the first frame
+    run.Frames(1);  // the drill deploys the soldiers before the first frame
     ASSERT_EQ(friendly->Target(), attacker);
     const std::size_t listening = attacker->Shooted.Count();
     platform::Ref<platform::GameObject> object(friendly->GetGameObject());

@@ -4,14 +4,12 @@
 // its own side and explodes on an enemy and on the grass; the reload place
 // feeds a soldier that queued there and sends it back to the friendly line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "support/HeadlessGame.h"
 #include "battle/BotPlacement.h"
 #include "battle/CharacterPosition.h"
 #include "platform/data/SceneBuilder.h"
@@ -37,24 +35,9 @@ constexpr const char* kShell = "templates/weapons/BazookaShell.json";
 
 class RangeWeaponsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("armybase_range_weapons_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        GameOptions options;
-        options.dataDir = dataDir_;
-        options.startScene = "Range";
-        options.seed = 11;
-        options.printSceneLoads = false;
-        game_ = std::make_unique<Game>(options);
-        game_->Start();
-        game_->Step(kFrame);  // the drill deploys the soldiers before the first frame
-    }
-    void TearDown() override {
-        game_.reset();
-        std::filesystem::remove_all(dataDir_);
-    }
+    void SetUp() override { run.Frames(1); }  // the drill deploys the soldiers before the first frame
 
-    platform::World& World() { return game_->GetWorld(); }
+    platform::World& World() { return run.World(); }
     Bot* Soldier(const char* name) {
         platform::GameObject* go = World().FindObject(name);
         return go ? go->GetComponent<Bot>() : nullptr;
@@ -68,8 +51,7 @@ protected:
     }
     template <class F>
     bool StepUntil(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) game_->Step(kFrame);
-        return done();
+        return run.StepUntil(done, seconds);
     }
     void Seconds(float seconds) {
         StepUntil([] { return false; }, seconds);
@@ -80,7 +62,7 @@ protected:
     template <class B>
     platform::Ref<B> Fire(const char* path, glm::vec3 at, glm::vec3 forward, float damage, AmmoType side,
                           Bot* shooter = nullptr) {
-        const platform::Template& tpl = game_->Assets().LoadTemplate(path);
+        const platform::Template& tpl = run.GetGame().Assets().LoadTemplate(path);
         platform::GameObject* go = platform::Instantiate(World(), tpl, nullptr, at, glm::quat(1, 0, 0, 0));
         go->GetTransform()->LookAt(at + glm::normalize(forward));
         B* b = go->GetComponent<B>();
@@ -104,7 +86,7 @@ protected:
         Flight f;
         float goneAt = -1;
         for (int i = 0; i < 120 && goneAt < 0; ++i) {
-            game_->Step(kFrame);
+            run.Frames(1);
             const float t = static_cast<float>(i + 1) * kFrame;
             if (f.spent < 0 && bullet && bullet->Spent()) {
                 f.spent = t;
@@ -116,8 +98,7 @@ protected:
         return f;
     }
 
-    std::filesystem::path dataDir_;
-    std::unique_ptr<Game> game_;
+    testsupport::HeadlessGame run{"Range", 11};
 };
 
 }  // namespace
@@ -130,7 +111,7 @@ TEST_F(RangeWeaponsTest, TheSoldiersBulletsHurtOnlyTheOtherSide) {
     // their own line would show as friendly damage from friendly fire.
     int friendlyBullets = 0, enemyBullets = 0;
     for (int i = 0; i < 240; ++i) {
-        game_->Step(kFrame);
+        run.Frames(1);
         for (SmallCaliberBullet* b : World().FindComponents<SmallCaliberBullet>())
             (b->Type == AmmoType::Friend ? friendlyBullets : enemyBullets) += 1;
     }
