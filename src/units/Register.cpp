@@ -2,6 +2,7 @@
 
 #include "platform/runtime/ComponentRegistry.h"
 #include "units/Ally.h"
+#include "units/BotAnimations.h"
 #include "units/Ammunition.h"
 #include "units/BotCollision.h"
 #include "units/BotDieState.h"
@@ -75,6 +76,10 @@ void RegisterUnitsComponents() {
     r.Register<ReloadToRunTransition>("ReloadToRunTransition");
     r.Register<BotWaitForTargetTransition>("BotWaitForTargetTransition");
     r.Register<BotDieTransition>("BotDieTransition");
+
+    // The soldier animation.
+    r.Register<BotAnimations>("BotAnimations");
+    r.Register<EnemyAnimations>("EnemyAnimations");
 
     // The wounded-soldier overlay.
     r.Register<WoundedPointer>("WoundedPointer");

@@ -53,6 +53,7 @@ protected:
         fs::create_directory_symlink(source / "settings", dirs.assets / "settings");
         fs::create_directory_symlink(source / "materials", dirs.assets / "materials");
         fs::create_directory_symlink(source / "sounds", dirs.assets / "sounds");
+        fs::create_directory_symlink(source / "animations", dirs.assets / "animations");
         for (const char* folder : {"barracks", "weapons", "soldiers"})
             fs::create_directory_symlink(source / "templates" / folder, dirs.assets / "templates" / folder);
         fs::copy_file(source / "templates/UpgradePanel.json", dirs.assets / "templates/UpgradePanel.json");
