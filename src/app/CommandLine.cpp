@@ -84,6 +84,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--sound-log", out.soundLog,
                    "At the end, write the cues heard, one line each with its frame (not with the sound device)")
         ->type_name("FILE");
+    app.add_option("--trace-hash", out.traceHash,
+                   "Every N frames print 'trace frame F hash H soldiers S': a hash of every soldier's position, "
+                   "state and health, the wallet and the stacks (two runs of the same seed give the same lines)")
+        ->check(WholeNumber("frames", std::numeric_limits<int>::max()))
+        ->type_name("N");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -24,6 +24,8 @@ struct CommandLine {
     bool mute = false;
     /// Where to write the recorded sound cues at the end; empty: nowhere.
     std::filesystem::path soundLog;
+    /// Print a trace line (TraceHash.h) every this many frames; 0: never.
+    int traceHash = 0;
 
     /// Headless frame limit: --frames, else 3600 (a simulated minute), or
     /// up to kLongestUnattended when the run ends by itself (autoplay, script).

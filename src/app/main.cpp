@@ -2,6 +2,7 @@
 // and runs the game in a window when a display is there and --headless is not
 // given, otherwise headless (a fixed frame time, so the same seed gives the
 // same run). Every run first says where its progress is kept.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/ErrorScreen.h"
 #include "app/Game.h"
 #include "app/InputScript.h"
+#include "app/TraceHash.h"
 #include "platform/render/WindowedApp.h"
 
 namespace {
@@ -28,8 +30,10 @@ struct Run {
     std::optional<InputScript> script;
     std::unique_ptr<Game> game;
     std::optional<Autoplay> bot;
+    int traceEvery = 0;  // --trace-hash
+    std::uint64_t frame = 0;
 
-    explicit Run(const CommandLine& cl) {
+    explicit Run(const CommandLine& cl) : traceEvery(cl.traceHash) {
         // Read the script first: a broken one stops the run before the game starts.
         if (!cl.inputScript.empty()) {
             script = InputScript::Load(cl.inputScript);
@@ -48,6 +52,9 @@ struct Run {
         if (script) script->BeforeFrame(game->GetWorld(), dt);
         if (bot) bot->BeforeFrame();
         game->Step(dt);
+        ++frame;
+        if (traceEvery > 0 && frame % static_cast<std::uint64_t>(traceEvery) == 0)
+            PrintLine(TraceLine(game->GetWorld(), frame));
     }
     /// The bot is done with the scene, or the script has run its last step.
     bool Finished() const { return (bot && bot->SceneDone()) || (script && script->Done()); }
