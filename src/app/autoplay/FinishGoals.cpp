@@ -1,0 +1,23 @@
+// The finish screen: the kills and then the reward count up, the reward
+// reaches the wallet, and Next loads the next level. A person waits for the
+// money before pressing on; so does the bot, up to a few seconds (a level
+// without enemies pays nothing).
+#include "app/autoplay/Goals.h"
+
+namespace autoplay {
+
+namespace {
+constexpr float kLongestCountUp = 5.0f;  ///< seconds: two count-ups and the pop-in, with room
+}
+
+std::optional<Goal> PressNextLevel(const Scene& s) {
+    if (!s.finish.screen) return std::nullopt;
+    if (!s.finish.credited && s.finish.openFor < kLongestCountUp) {
+        // Hands off while the screen counts: an empty goal holds the bot still.
+        Goal wait;
+        return wait;
+    }
+    return Tap(s.finish.next);
+}
+
+}  // namespace autoplay
