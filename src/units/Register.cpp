@@ -17,6 +17,7 @@
 #include "units/FriendlyBot.h"
 #include "units/HealingZone.h"
 #include "units/Killers.h"
+#include "units/PoseDrill.h"
 #include "units/Health.h"
 #include "units/MovementTransitions.h"
 #include "units/MovingStates.h"
@@ -85,4 +86,7 @@ void RegisterUnitsComponents() {
     r.Register<WoundedPointer>("WoundedPointer");
     r.Register<WoundedPointersPool>("WoundedPointersPool");
     r.Register<WoundedIndicator>("WoundedIndicator");
+
+    // Test-scene scaffolding.
+    r.Register<PoseDrill>("PoseDrill");
 }

@@ -162,9 +162,9 @@ void main() {
             float cranium = length(q - vec2(0.0, 0.16)) - 0.74;
             vec2 j = abs(q - vec2(0.0, -0.56)) - vec2(0.34, 0.3);
             float jaw = length(max(j, 0.0)) + min(max(j.x, j.y), 0.0) - 0.08;
-            float eyes = length(vec2(abs(q.x) - 0.31, q.y - 0.08)) - 0.21;
+            float eyes = length(vec2(abs(q.x) - 0.32, q.y - 0.08)) - 0.19;
             float nose = length(vec2(q.x * 1.6, q.y + 0.3)) - 0.1;
-            float teeth = max(abs(abs(q.x) - 0.13) - 0.035, -0.62 - q.y);
+            float teeth = max(abs(abs(q.x) - 0.13) - 0.035, q.y + 0.6);
             float d = max(min(cranium, jaw), -min(min(eyes, nose), teeth));
             float aa = max(fwidth(d), 1e-4);
             c.a *= 1.0 - smoothstep(-aa, aa, d);

@@ -22,6 +22,11 @@
 #include "units/FriendlyBot.h"
 #include "units/Health.h"
 #include "units/StateMachine.h"
+#include "units/WoundedPointer.h"
+#include "units/WoundedPointersPool.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/camera/Camera.h"
 
 using Velmor::IdleGame::Enemy;
 using Velmor::IdleGame::FriendlyBot;
@@ -30,14 +35,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class RangePosesTest : public testing::Test {
+class SceneTest : public testing::Test {
 protected:
+    explicit SceneTest(const char* scene) : scene_(scene) {}
     void SetUp() override {
         dataDir_ = std::filesystem::temp_directory_path() / ("armybase_poses_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir_);
         GameOptions options;
         options.dataDir = dataDir_;
-        options.startScene = "Range";
+        options.startScene = scene_;
         options.seed = 7;
         options.printSceneLoads = false;
         game_ = std::make_unique<Game>(options);
@@ -62,8 +68,19 @@ protected:
         StepUntil([] { return false; }, seconds);
     }
 
+    const char* scene_;
     std::filesystem::path dataDir_;
     std::unique_ptr<Game> game_;
+};
+
+class RangePosesTest : public SceneTest {
+protected:
+    RangePosesTest() : SceneTest("Range") {}
+};
+
+class PosesSceneTest : public SceneTest {
+protected:
+    PosesSceneTest() : SceneTest("Poses") {}
 };
 
 platform::Transform* Part(Bot* bot, const std::string& path) {
@@ -157,4 +174,27 @@ TEST_F(RangePosesTest, AnEnemyReusedAfterItsDeathStartsFromItsRestPose) {
     EXPECT_NEAR(glm::length(figure->LocalPosition()), 0.0f, 0.06f) << "on its feet, not sunk or lifted";
     EXPECT_FALSE(AnimatorOf(enemy)->GetBool("Death"));
     EXPECT_NE(AnimatorOf(enemy)->CurrentStateName(), "Death");
+}
+
+// The scene the poses are looked at in (assets/scenes/Poses.json): a
+// shooter and its enemy, a soldier pacing, one lying wounded in view and
+// one wounded far off to the right, pointed at from the screen's edge.
+TEST_F(PosesSceneTest, ShowsEveryPoseAndPointsAtTheWoundedSoldierOutOfView) {
+    Seconds(1.5f);
+    EXPECT_EQ(AnimatorOf(Soldier<Bot>("Shooter"))->CurrentStateName(), "Shoot");
+    EXPECT_EQ(AnimatorOf(Soldier<Bot>("Enemy"))->CurrentStateName(), "Shoot");
+    EXPECT_EQ(AnimatorOf(Soldier<Bot>("Walker"))->CurrentStateName(), "Walk");
+    EXPECT_EQ(AnimatorOf(Soldier<Bot>("Wounded"))->CurrentStateName(), "Death");
+    EXPECT_GT(Lean(Soldier<Bot>("Wounded")), 85.0f);
+    auto* pool = game_->GetWorld().FindObject("Pool")->GetComponent<WoundedPointersPool>();
+    ASSERT_NE(pool, nullptr);
+    int shown = 0;
+    for (const auto& ref : pool->Pointers()) {
+        WoundedPointer* pointer = ref.Get();
+        if (!pointer->GetGameObject()->ActiveSelf() || !pointer->PointerImage()->Enabled()) continue;
+        ++shown;
+        const float width = platform::Camera::Main(game_->GetWorld())->ScreenWidth();
+        EXPECT_FLOAT_EQ(pointer->Pointer()->AnchoredPosition().x, width - 64.0f) << "on the right edge";
+    }
+    EXPECT_EQ(shown, 1) << "only the soldier out of view is pointed at";
 }

@@ -31,7 +31,7 @@ using Velmor::IdleGame::FriendlyBot;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kBorder = 90.0f;  // the indicator template's border
+constexpr float kBorder = 64.0f;  // the indicator template's border
 constexpr float kWidth = 1080.0f, kHeight = 1920.0f;
 
 // A wounded soldier as the indicator sees it: health, the hub and the
