@@ -103,6 +103,16 @@ void Game::OpenStore() {
     else
         progressLine_ += "saved progress loaded (" + std::to_string(store.KeyCount()) +
                          (store.KeyCount() == 1 ? " value in " : " values in ") + file + ")";
+    if (!store.MovedAsideJournalPath().empty())
+        progressLine_ += "; its journal was unreadable, the latest changes may be missing (kept as " +
+                         store.MovedAsideJournalPath().filename().string() + ")";
+}
+
+bool Game::Quit() {
+    world_.DestroyAll();  // every object saves as it goes
+    platform::SqliteSettingsStore& store = store_->Store();
+    store.Commit();
+    return store.PendingCount() == 0;
 }
 
 void Game::InstallServices() {

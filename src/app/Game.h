@@ -54,6 +54,10 @@ public:
 
     /// Builds the start scene at once. Throws DataError when it cannot be loaded.
     void Start();
+    /// Ends the run as quitting does: every scene object is destroyed (saving
+    /// as it goes) and the store commits. False when progress could not be
+    /// written (the store has logged why); the Game may only be destroyed then.
+    bool Quit();
     /// One frame of the fixed frame time.
     void Step() { Step(options_.frameTime); }
     void Step(float frameTime);

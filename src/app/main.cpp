@@ -60,6 +60,16 @@ struct Run {
     bool Finished() const { return (bot && bot->SceneDone()) || (script && script->Done()); }
 };
 
+// Quits the game; a run whose progress could not be written ends with an
+// error, not as a success.
+bool SavedAtQuit(Game& game) {
+    if (game.Quit()) return true;
+    std::fprintf(stderr,
+                 "armybase: error: progress could not be saved in the data folder; what changed since the settings "
+                 "store's first \"cannot write\" warning is lost\n");
+    return false;
+}
+
 int RunInWindow(CommandLine cl) {
     try {
         cl.game.audioDevice = !cl.mute;
@@ -75,6 +85,7 @@ int RunInWindow(CommandLine cl) {
                          "armybase: --sound-log: no cues recorded while the sound device played (add --mute), or %s "
                          "cannot be written\n",
                          cl.soundLog.c_str());
+        if (!SavedAtQuit(*run.game)) return 1;
         return rc;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "armybase: error: %s\n", e.what());
@@ -108,6 +119,7 @@ int RunHeadless(const CommandLine& cl) {
             std::fprintf(stderr, "armybase: --sound-log: %s cannot be written\n", cl.soundLog.c_str());
             return 1;
         }
+        if (!SavedAtQuit(*run.game)) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "armybase: error: %s\n", e.what());
         return 1;

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -54,12 +57,45 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+// Whether a WAL journal starts with a header SQLite reads: its magic number,
+// format version, a page size it accepts and the header's checksum. Without
+// one SQLite takes the journal for empty and writes over it.
+bool IsReadableWalHeader(const fs::path& wal) {
+    std::array<unsigned char, 32> h{};
+    std::ifstream in(wal, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) return false;
+    auto big = [&](int at) {
+        return std::uint32_t{h[at]} << 24 | std::uint32_t{h[at + 1]} << 16 | std::uint32_t{h[at + 2]} << 8 | h[at + 3];
+    };
+    auto little = [&](int at) {
+        return std::uint32_t{h[at + 3]} << 24 | std::uint32_t{h[at + 2]} << 16 | std::uint32_t{h[at + 1]} << 8 | h[at];
+    };
+    const std::uint32_t magic = big(0), pageSize = big(8);
+    if ((magic & ~1u) != 0x377f0682u || big(4) != 3007000u) return false;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    // The checksum reads the header as 32-bit words, big-endian when the magic's low bit says so.
+    const bool bigEndian = (magic & 1u) != 0;
+    std::uint32_t s0 = 0, s1 = 0;
+    for (int at = 0; at < 24; at += 8) {
+        s0 += (bigEndian ? big(at) : little(at)) + s1;
+        s1 += (bigEndian ? big(at + 4) : little(at + 4)) + s0;
+    }
+    return s0 == big(24) && s1 == big(28);
+}
+
 }  // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(const fs::path& dataFolder) : path_(dataFolder / kFileName) {
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
     if (ec) throw SettingsStoreError("cannot create data folder '" + dataFolder.string() + "': " + ec.message());
+    MoveAsideUnreadableJournal();
     if (TryOpen()) return;
     MoveAside();
     if (!TryOpen()) throw SettingsStoreError("cannot create a settings store at '" + path_.string() + "'");
@@ -68,6 +104,10 @@ SqliteSettingsStore::SqliteSettingsStore(const fs::path& dataFolder) : path_(dat
 SqliteSettingsStore::~SqliteSettingsStore() {
     // Quitting without the app's final Commit must not lose the last frame.
     Commit();
+    // A quit that could not save must not pass for one that did.
+    if (PendingCount() > 0)
+        Log().error("settings store: {} unsaved change{} lost: cannot write '{}': {}", PendingCount(),
+                    PendingCount() == 1 ? "" : "s", path_.string(), lastError_);
     CloseDb();
 }
 
@@ -133,8 +173,8 @@ void SqliteSettingsStore::Commit() {
         return;
     }
     // Keep the changes pending; warn once per run of failures, not every frame.
-    if (!lastCommitFailed_)
-        Log().warn("settings store: cannot write '{}': {}; will retry", path_.string(), sqlite3_errmsg(db_));
+    lastError_ = sqlite3_errmsg(db_);
+    if (!lastCommitFailed_) Log().warn("settings store: cannot write '{}': {}; will retry", path_.string(), lastError_);
     lastCommitFailed_ = true;
 }
 
@@ -193,10 +233,12 @@ bool SqliteSettingsStore::TryOpen() {
         return true;
     } catch (const Unreadable& e) {
         Log().warn("settings store: '{}' is not a readable settings database ({})", path_.string(), e.why);
+        KeepFilesAsFound();
         CloseDb();
         values_.clear();
         return false;
     } catch (...) {
+        KeepFilesAsFound();
         CloseDb();
         throw;
     }
@@ -279,6 +321,22 @@ void SqliteSettingsStore::LoadAll() {
     if (rc != SQLITE_DONE) Fail(db_, rc, "reading settings");
 }
 
+void SqliteSettingsStore::MoveAsideUnreadableJournal() {
+    const fs::path wal = WithSuffix(path_, "-wal");
+    std::error_code ec;
+    if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0 || ec || IsReadableWalHeader(wal)) return;
+    fs::path target = WithSuffix(wal, ".corrupt-" + UtcTimestamp());
+    for (int n = 2; fs::exists(target); ++n) target = WithSuffix(wal, ".corrupt-" + UtcTimestamp() + "-" + std::to_string(n));
+    // Not moved, SQLite would write over it: better not to open at all.
+    fs::rename(wal, target, ec);
+    if (ec) throw SettingsStoreError("cannot move unreadable journal '" + wal.string() + "' aside: " + ec.message());
+    fs::remove(WithSuffix(path_, "-shm"), ec);  // its index describes the journal that is gone
+    movedAsideJournal_ = target;
+    Log().warn("settings store: journal '{}' is unreadable; moved it to '{}' and opened '{}' without the changes "
+               "it may have held",
+               wal.string(), target.string(), path_.string());
+}
+
 void SqliteSettingsStore::MoveAside() {
     movedAside_ = MoveFiles(path_, "corrupt");
     Log().warn("settings store: moved unreadable '{}' to '{}'; starting with empty settings", path_.string(),
@@ -316,6 +374,12 @@ fs::path SqliteSettingsStore::MoveFiles(const fs::path& file, const std::string&
     shm += "-shm";
     fs::remove(shm, ec);
     return target;
+}
+
+// Closing the last connection folds the journal into the file (a
+// checkpoint) and deletes it: a file that failed to open is left as found.
+void SqliteSettingsStore::KeepFilesAsFound() {
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 void SqliteSettingsStore::CloseDb() {

@@ -12,8 +12,15 @@
 // - Keys and values are bound as statement parameters; no SQL is ever built
 //   from them.
 // - A file that is not a readable store is moved aside as
-//   `settings.db.corrupt-<UTC timestamp>` (kept for inspection), a warning is
+//   `settings.db.corrupt-<UTC timestamp>` with its journal, exactly as found
+//   (kept for inspection; not even folded together on close), a warning is
 //   logged, and the store starts empty.
+// - A journal (`settings.db-wal`) SQLite could not read (no valid WAL header:
+//   garbage, zeros) would be ignored and then overwritten by the next commit;
+//   it is moved aside as `settings.db-wal.corrupt-<UTC timestamp>` first, and
+//   the store opens with what settings.db holds.
+// - Changes that still cannot be written when the store closes (a disk that
+//   stayed full) are logged as lost, naming the file and the reason.
 // - A file the game may read but not write is refused at open
 //   (SettingsStoreError naming the file), never played on without saving.
 // - A key holds either a string or an integer; setting one kind replaces the
@@ -83,13 +90,17 @@ public:
     const std::filesystem::path& FilePath() const { return path_; }
     /// Where a corrupt file was moved at open; empty when none was.
     const std::filesystem::path& MovedAsidePath() const { return movedAside_; }
+    /// Where an unreadable journal was moved at open; empty when none was.
+    const std::filesystem::path& MovedAsideJournalPath() const { return movedAsideJournal_; }
 
 private:
     using Value = std::variant<std::int32_t, std::string>;
 
     bool TryOpen();
     void MoveAside();
+    void MoveAsideUnreadableJournal();
     static std::filesystem::path MoveFiles(const std::filesystem::path& file, const std::string& label);
+    void KeepFilesAsFound();
     void CloseDb();
     bool HasSettingsTable();
     void Prepare();
@@ -101,6 +112,8 @@ private:
 
     std::filesystem::path path_;
     std::filesystem::path movedAside_;
+    std::filesystem::path movedAsideJournal_;
+    std::string lastError_;  // why the last commit failed
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
