@@ -61,6 +61,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                    "Start in this scene instead of the start-up scene (see --list-scenes)")
         ->type_name("NAME");
     app.add_flag("--list-scenes", out.listScenes, "Print the scene names --scene takes, and stop");
+    app.add_flag("--check-data", out.checkData,
+                 "Check the assets folder (every scene and template loads; every level's navmesh bakes and "
+                 "reaches its zones; enemy pools, buy zone guids, upgrade station IDs), print what it finds "
+                 "and stop; exit code 1 when something is wrong");
     std::uint32_t seed = 0;
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator (a run with the same seed, "
                                                       "scene and input plays the same headless)")

@@ -20,6 +20,8 @@ struct CommandLine {
     bool autoplay = false;
     std::filesystem::path screenshot;
     bool listScenes = false;
+    /// Check every scene, template and level of the assets folder, and stop.
+    bool checkData = false;
     /// No sound device in a window (headless never opens one).
     bool mute = false;
     /// Where to write the recorded sound cues at the end; empty: nowhere.

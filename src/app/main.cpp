@@ -11,6 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/DataCheck.h"
 #include "app/ErrorScreen.h"
 #include "app/Game.h"
 #include "app/InputScript.h"
@@ -138,6 +139,14 @@ int main(int argc, char** argv) {
             std::fputs(SceneListing(cl.game.assets.empty() ? Game::DefaultAssetsFolder() : cl.game.assets).c_str(),
                        stdout);
             return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "armybase: error: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (cl.checkData) {
+        try {
+            return DataCheck(cl.game.assets.empty() ? Game::DefaultAssetsFolder() : cl.game.assets).Run() ? 0 : 1;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "armybase: error: %s\n", e.what());
             return 1;
