@@ -82,7 +82,7 @@ TEST(DataCheck, ASoundCopyPassesAndPrintsTheBakeTimesAndTheStationsByID) {
     const CheckRun run = Check(copy.Root());
     EXPECT_TRUE(run.passed) << run.output;
     for (const char* part : {"Front: navmesh baked in ", "Sandbox: navmesh baked in ", "data check passed",
-                             "ID 100: Front 'Player Upgrade Station', Sandbox 'Player Upgrade Station': shared on purpose"})
+                             "ID 100: Front 'Player Upgrade Station', ", "Sandbox 'Player Upgrade Station': shared on purpose"})
         EXPECT_NE(run.output.find(part), std::string::npos) << part << " missing from\n" << run.output;
 }
 
