@@ -3,6 +3,7 @@
 // so a run before and after a change can be compared line by line.
 //
 //     build/release/bench/allocations/allocations_bench [--scene Sandbox] [--frames N] [--sites N] [--seed N]
+//                                                       [--progress SECONDS]  (the bot's lines, default every 10 s)
 //
 // Frames fall into three kinds, reported apart:
 //   load       a scene was loaded in the frame (Game::Start counts as one)
@@ -35,6 +36,7 @@ struct Options {
     int frames = 60 * 60 * 60;  // an hour of game time at most
     int sites = 0;
     std::uint32_t seed = 1;
+    float progress = 10.0f;
 };
 
 bool ParseInt(const char* text, long& out) {
@@ -52,6 +54,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--frames" && ParseInt(argv[++i], n) && n > 0) o.frames = static_cast<int>(n);
         else if (a == "--sites" && ParseInt(argv[++i], n) && n >= 0) o.sites = static_cast<int>(n);
         else if (a == "--seed" && ParseInt(argv[++i], n) && n >= 0) o.seed = static_cast<std::uint32_t>(n);
+        else if (a == "--progress" && ParseInt(argv[++i], n) && n > 0) o.progress = static_cast<float>(n);
         else return false;
     }
     return true;
@@ -112,7 +115,7 @@ void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N] [--progress SECONDS]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dataDir =
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
         const auto startCount = bench::Allocations() - startAllocs;
 
         Autoplay bot(*game, PrintLine);
-        bot.SetProgressEvery(10.0f);
+        bot.SetProgressEvery(o.progress);
         Kind load{"load"}, first{"first use"}, steady{"steady"};
         for (Kind* k : {&load, &first, &steady}) k->micros.reserve(static_cast<std::size_t>(o.frames));
         load.Add(startCount, startMicros);

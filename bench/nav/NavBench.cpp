@@ -1,4 +1,6 @@
 // Navmesh bake of a full-size level and the per-frame cost of walking agents.
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -97,6 +99,47 @@ void BM_PathRequestsInOneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PathRequestsInOneFrame)->Args({200, 0})->Args({200, 64})->Unit(benchmark::kMicrosecond);
+
+// A zone unlocked next to the level: 24 x 24 of new ground with four huts on
+// it, revealed (and hidden again, every other iteration) while 100 agents
+// walk. The time of an iteration is the worst of the 30 frames from the
+// change on: the frame that re-bakes, or the frames that share the re-bake.
+void BM_UnlockWorstFrame(benchmark::State& state) {
+    Level level;
+    auto* zone = level.world.CreateObject("Zone");
+    zone->GetTransform()->SetPosition({0, 0, 72});
+    zone->AddComponent<platform::NavMeshSurface>()->size = {24, 0, 24};
+    for (int i = 0; i < 4; ++i) {
+        auto* hut = level.world.CreateObject("Hut", zone->GetTransform());
+        hut->GetTransform()->SetLocalPosition({-6.0f + 4.0f * static_cast<float>(i), 1, static_cast<float>(i % 2) * 5.0f});
+        hut->AddComponent<platform::NavMeshObstacle>()->size = {2, 2, 2};
+    }
+    zone->SetActive(false);
+    level.nav.Bake();
+    for (int i = 0; i < 100; ++i) {
+        auto* go = level.world.CreateObject("Soldier");
+        go->GetTransform()->SetPosition(level.RandomPoint());
+        go->AddComponent<platform::NavMeshAgent>()->SetDestination(level.RandomPoint());
+    }
+    for (int i = 0; i < 10; ++i) level.world.Step(kFrame);
+    double worstSeen = 0.0;
+    int rebuildFrames = 0;
+    for (auto _ : state) {
+        zone->SetActive(!zone->ActiveSelf());
+        double worst = 0.0;
+        for (int f = 0; f < 30; ++f) {
+            const auto t0 = std::chrono::steady_clock::now();
+            level.world.Step(kFrame);
+            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            if (f == 0 || level.nav.Rebuilding()) rebuildFrames = std::max(rebuildFrames, f + 1);
+        }
+        worstSeen = std::max(worstSeen, worst);
+        state.SetIterationTime(worst);
+    }
+    state.counters["worst_frame_us"] = worstSeen * 1e6;
+    state.counters["frames_to_swap"] = rebuildFrames + 1;  // from the change to the swap, both counted
+}
+BENCHMARK(BM_UnlockWorstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 }  // namespace
 

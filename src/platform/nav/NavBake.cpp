@@ -1,13 +1,16 @@
-// The Recast pipeline of a single-tile ("solo") navmesh, after the classic
-// sample: rasterise the ground, filter what an agent cannot stand on, cut the
-// obstacles out, erode by the agent radius, then regions -> contours -> polygons
-// -> Detour data. Obstacles are cut before the erosion so agents keep their
-// radius from obstacles as well as from edges.
+// The Recast pipeline of one navmesh tile, after the classic tiled sample:
+// rasterise the ground within the tile's reach, filter what an agent cannot
+// stand on, cut the obstacles out, erode by the agent radius, then layer regions ->
+// contours -> polygons -> Detour data. Obstacles are cut before the erosion so
+// agents keep their radius from obstacles as well as from edges.
 #include "platform/nav/NavBake.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <DetourAlloc.h>
@@ -21,12 +24,41 @@ namespace platform {
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
+NavTileData::NavTileData(NavTileData&& o) noexcept : tile_(o.tile_), data_(o.data_), size_(o.size_) {
+    o.data_ = nullptr;
+    o.size_ = 0;
+}
+
+NavTileData& NavTileData::operator=(NavTileData&& o) noexcept {
+    if (this != &o) {
+        dtFree(data_);
+        tile_ = o.tile_;
+        data_ = o.data_;
+        size_ = o.size_;
+        o.data_ = nullptr;
+        o.size_ = 0;
+    }
+    return *this;
+}
+
+NavTileData::~NavTileData() { dtFree(data_); }
+
+unsigned char* NavTileData::Release(int& size) {
+    unsigned char* d = data_;
+    size = size_;
+    data_ = nullptr;
+    size_ = 0;
+    return d;
+}
+
 namespace {
 
 // Polygons of the walkable area carry this flag; queries include it.
 constexpr unsigned short kWalkableFlag = 1;
 // A level larger than this many cells across asks for a coarser cell size.
 constexpr int kMaxGridSide = 4096;
+// Bits of a polygon reference left for the salt (32-bit references).
+constexpr int kSaltBits = 10;
 
 struct RecastBuffers {
     rcHeightfield* solid = nullptr;
@@ -56,6 +88,7 @@ void CheckSettings(const NavBakeSettings& s) {
     if (!(s.agentRadius >= 0.0f)) bad("agentRadius", ">= 0");
     if (!(s.maxClimb >= 0.0f)) bad("maxClimb", ">= 0");
     if (!(s.maxSlope >= 0.0f && s.maxSlope < 90.0f)) bad("maxSlope", "between 0 and 90 degrees");
+    if (!(s.tileSize >= 8 && s.tileSize <= 256)) bad("tileSize", "between 8 and 256 cells");
 }
 
 // A cell count for messages: "4097", "8e+10".
@@ -65,58 +98,105 @@ std::string Whole(double cells) {
     return buf;
 }
 
-rcConfig MakeConfig(const NavBakeInput& in) {
-    const NavBakeSettings& s = in.settings;
+int WalkableRadiusCells(const NavBakeSettings& s) { return static_cast<int>(std::ceil(s.agentRadius / s.cellSize)); }
+// Cells a tile reads beyond its own square.
+int BorderCells(const NavBakeSettings& s) { return WalkableRadiusCells(s) + 3; }
+
+struct Bounds2 {
+    glm::vec2 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
+    void Add(float x, float z) {
+        min = glm::min(min, glm::vec2(x, z));
+        max = glm::max(max, glm::vec2(x, z));
+    }
+    bool Empty() const { return min.x > max.x; }
+};
+
+Bounds2 GroundBounds(const NavBakeInput& in) {
+    Bounds2 b;
+    for (const glm::vec3& v : in.vertices) b.Add(v.x, v.z);
+    return b;
+}
+
+// The square of tile t, without and with its border, on the ground.
+void TileSquare(const NavBakeSettings& s, NavTile t, float border, glm::vec2& min, glm::vec2& max) {
+    const float w = NavTileWorldSize(s);
+    min = glm::vec2(static_cast<float>(t.x) * w - border, static_cast<float>(t.z) * w - border);
+    max = glm::vec2(static_cast<float>(t.x + 1) * w + border, static_cast<float>(t.z + 1) * w + border);
+}
+
+bool Overlaps(const glm::vec2& amin, const glm::vec2& amax, const glm::vec2& bmin, const glm::vec2& bmax) {
+    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y;
+}
+
+void ObstacleBounds(const NavObstacleVolume& o, glm::vec2& min, glm::vec2& max) {
+    if (o.cylinder) {
+        min = o.centre - glm::vec2(o.radius);
+        max = o.centre + glm::vec2(o.radius);
+        return;
+    }
+    min = glm::vec2(std::numeric_limits<float>::max());
+    max = glm::vec2(std::numeric_limits<float>::lowest());
+    for (const glm::vec2& p : o.footprint) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+}
+
+rcConfig TileConfig(const NavBakeSettings& s, NavTile t) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellSize * 0.5f;
     cfg.walkableSlopeAngle = s.maxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.walkableRadius = WalkableRadiusCells(s);
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 4;       // cells²: keeps small islands (a reachable patch is a patch)
-    cfg.mergeRegionArea = 400;   // cells²
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-
-    rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), cfg.bmin, cfg.bmax);
-    cfg.bmax[1] += s.agentHeight;
-    // Counted in double before Recast turns them into ints: a tiny cell size
-    // or a huge ground would overflow the int and the height field allocation.
-    auto cells = [&](int axis) { return (static_cast<double>(cfg.bmax[axis]) - cfg.bmin[axis]) / cfg.cs + 0.5; };
-    const double across = cells(0), along = cells(2);
-    if (!(across <= kMaxGridSide && along <= kMaxGridSide))
-        throw DataError("navmesh bake: the walkable area is " + Whole(across) + " x " + Whole(along) +
-                        " cells (at most " + std::to_string(kMaxGridSide) + "); raise NavMeshSettings \"cellSize\"");
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = BorderCells(s);
+    cfg.width = cfg.height = cfg.tileSize + 2 * cfg.borderSize;
+    glm::vec2 min, max;
+    TileSquare(s, t, static_cast<float>(cfg.borderSize) * cfg.cs, min, max);
+    cfg.bmin[0] = min.x;
+    cfg.bmin[2] = min.y;
+    cfg.bmax[0] = max.x;
+    cfg.bmax[2] = max.y;
     return cfg;
 }
 
-void CutObstacles(rcContext& ctx, const NavBakeInput& in, rcCompactHeightfield& chf) {
+void CutObstacles(rcContext& ctx, const NavBakeInput& in, const glm::vec2& reachMin, const glm::vec2& reachMax,
+                  rcCompactHeightfield& chf) {
     // Floors up to one agent height below an obstacle are blocked too: an
     // agent standing there would have its head inside it.
     const float below = in.settings.agentHeight;
-    std::vector<float> verts;
+    float verts[3 * 64];
     for (const NavObstacleVolume& o : in.obstacles) {
+        glm::vec2 omin, omax;
+        ObstacleBounds(o, omin, omax);
+        if (!Overlaps(omin, omax, reachMin, reachMax)) continue;
         if (o.cylinder) {
             const float pos[3] = {o.centre.x, o.minY - below, o.centre.y};
             rcMarkCylinderArea(&ctx, pos, o.radius, (o.maxY - o.minY) + below, RC_NULL_AREA, chf);
             continue;
         }
-        if (o.footprint.size() < 3) continue;
-        verts.clear();
-        for (const glm::vec2& p : o.footprint) verts.insert(verts.end(), {p.x, 0.0f, p.y});
-        rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(o.footprint.size()), o.minY - below, o.maxY,
-                             RC_NULL_AREA, chf);
+        if (o.footprint.size() < 3 || o.footprint.size() > 64) continue;
+        for (std::size_t i = 0; i < o.footprint.size(); ++i) {
+            verts[3 * i] = o.footprint[i].x;
+            verts[3 * i + 1] = 0.0f;
+            verts[3 * i + 2] = o.footprint[i].y;
+        }
+        rcMarkConvexPolyArea(&ctx, verts, static_cast<int>(o.footprint.size()), o.minY - below, o.maxY, RC_NULL_AREA,
+                             chf);
     }
 }
 
-NavMeshPtr MakeDetourMesh(const rcConfig& cfg, const NavBakeSettings& s, RecastBuffers& b) {
+NavTileData MakeTileData(const rcConfig& cfg, const NavBakeSettings& s, NavTile tile, RecastBuffers& b) {
     rcPolyMesh& pm = *b.poly;
-    if (pm.npolys == 0) return nullptr;
+    if (pm.npolys == 0) return NavTileData(tile, nullptr, 0);
     for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
     dtNavMeshCreateParams p{};
@@ -135,6 +215,9 @@ NavMeshPtr MakeDetourMesh(const rcConfig& cfg, const NavBakeSettings& s, RecastB
     p.walkableHeight = s.agentHeight;
     p.walkableRadius = s.agentRadius;
     p.walkableClimb = s.maxClimb;
+    p.tileX = tile.x;
+    p.tileY = tile.z;
+    p.tileLayer = 0;
     // Voxel tops sit one cell height above ground that lies on a cell
     // boundary (ground at y = 0 does); lower the mesh by that cell so agents
     // walk on the ground rather than above it.
@@ -150,37 +233,88 @@ NavMeshPtr MakeDetourMesh(const rcConfig& cfg, const NavBakeSettings& s, RecastB
     unsigned char* data = nullptr;
     int size = 0;
     Require(dtCreateNavMeshData(&p, &data, &size), "creating the Detour data (too many vertices?)");
-    NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh) {
-        dtFree(data);
-        throw DataError("navmesh bake: out of memory");
-    }
-    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        throw DataError("navmesh bake failed while initialising the Detour mesh");
-    }
-    return mesh;
+    return NavTileData(tile, data, size);
+}
+
+int TileBits(int tileCapacity) {
+    int bits = 0;
+    while ((1 << bits) < tileCapacity) ++bits;
+    return bits;
 }
 
 }  // namespace
 
-NavMeshPtr BakeNavMesh(const NavBakeInput& in) {
+float NavTileWorldSize(const NavBakeSettings& s) { return static_cast<float>(s.tileSize) * s.cellSize; }
+
+void CheckNavBakeInput(const NavBakeInput& in) {
     CheckSettings(in.settings);
-    if (in.triangles.empty() || in.vertices.empty()) return nullptr;
-    const rcConfig cfg = MakeConfig(in);
+    if (in.vertices.empty()) return;
+    const Bounds2 b = GroundBounds(in);
+    // Counted in double before anything turns them into ints: a tiny cell
+    // size or a huge ground would overflow the int and the allocations.
+    const double cs = in.settings.cellSize;
+    const double across = (static_cast<double>(b.max.x) - b.min.x) / cs + 0.5;
+    const double along = (static_cast<double>(b.max.y) - b.min.y) / cs + 0.5;
+    if (!(across <= kMaxGridSide && along <= kMaxGridSide))
+        throw DataError("navmesh bake: the walkable area is " + Whole(across) + " x " + Whole(along) +
+                        " cells (at most " + std::to_string(kMaxGridSide) + "); raise NavMeshSettings \"cellSize\"");
+}
+
+void NavTilesTouching(const NavBakeSettings& s, const glm::vec2& min, const glm::vec2& max, std::vector<NavTile>& out) {
+    const float w = NavTileWorldSize(s);
+    const float reach = static_cast<float>(BorderCells(s)) * s.cellSize;
+    const int x0 = static_cast<int>(std::floor((min.x - reach) / w)), x1 = static_cast<int>(std::floor((max.x + reach) / w));
+    const int z0 = static_cast<int>(std::floor((min.y - reach) / w)), z1 = static_cast<int>(std::floor((max.y + reach) / w));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) out.push_back({x, z});
+}
+
+std::vector<NavTile> NavTilesOf(const NavBakeInput& in) {
+    std::vector<NavTile> tiles;
+    if (in.triangles.empty() || in.vertices.empty()) return tiles;
+    const Bounds2 b = GroundBounds(in);
+    // Only the tiles whose own square holds ground: the border is read, not baked.
+    const float w = NavTileWorldSize(in.settings);
+    const int x0 = static_cast<int>(std::floor(b.min.x / w)), x1 = static_cast<int>(std::floor(b.max.x / w));
+    const int z0 = static_cast<int>(std::floor(b.min.y / w)), z1 = static_cast<int>(std::floor(b.max.y / w));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) tiles.push_back({x, z});
+    return tiles;
+}
+
+NavTileData BakeNavTile(const NavBakeInput& in, NavTile tile) {
+    rcConfig cfg = TileConfig(in.settings, tile);
+    const glm::vec2 reachMin(cfg.bmin[0], cfg.bmin[2]), reachMax(cfg.bmax[0], cfg.bmax[2]);
+
+    // The ground triangles within the tile's reach, and their height range.
+    std::vector<int> tris;
+    float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
+    for (std::size_t i = 0; i + 2 < in.triangles.size(); i += 3) {
+        const glm::vec3& a = in.vertices[static_cast<std::size_t>(in.triangles[i])];
+        const glm::vec3& b = in.vertices[static_cast<std::size_t>(in.triangles[i + 1])];
+        const glm::vec3& c = in.vertices[static_cast<std::size_t>(in.triangles[i + 2])];
+        const glm::vec2 tmin(std::min({a.x, b.x, c.x}), std::min({a.z, b.z, c.z}));
+        const glm::vec2 tmax(std::max({a.x, b.x, c.x}), std::max({a.z, b.z, c.z}));
+        if (!Overlaps(tmin, tmax, reachMin, reachMax)) continue;
+        tris.insert(tris.end(), {in.triangles[i], in.triangles[i + 1], in.triangles[i + 2]});
+        minY = std::min({minY, a.y, b.y, c.y});
+        maxY = std::max({maxY, a.y, b.y, c.y});
+    }
+    if (tris.empty()) return NavTileData(tile, nullptr, 0);
+    cfg.bmin[1] = minY;
+    cfg.bmax[1] = maxY + in.settings.agentHeight;
+
     rcContext ctx(false);
     RecastBuffers b;
-
     const int nverts = static_cast<int>(in.vertices.size());
-    const int ntris = static_cast<int>(in.triangles.size() / 3);
+    const int ntris = static_cast<int>(tris.size() / 3);
     const float* verts = &in.vertices[0].x;
     b.solid = rcAllocHeightfield();
     Require(b.solid && rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch),
             "allocating the height field");
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, in.triangles.data(), ntris, areas.data());
-    Require(rcRasterizeTriangles(&ctx, verts, nverts, in.triangles.data(), areas.data(), ntris, *b.solid,
-                                 cfg.walkableClimb),
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
+    Require(rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *b.solid, cfg.walkableClimb),
             "rasterising the ground");
     // No ledge filter: the erosion below already keeps an agent radius from
     // every drop higher than a climb, and the filter would take one more cell
@@ -191,21 +325,141 @@ NavMeshPtr BakeNavMesh(const NavBakeInput& in) {
     b.chf = rcAllocCompactHeightfield();
     Require(b.chf && rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf),
             "building the compact height field");
-    CutObstacles(ctx, in, *b.chf);
+    CutObstacles(ctx, in, reachMin, reachMax, *b.chf);
     Require(rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf), "eroding by the agent radius");
-    Require(rcBuildDistanceField(&ctx, *b.chf), "building the distance field");
-    Require(rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "building regions");
+    // Layer partitioning: about twice as fast as the watershed on tiles this
+    // size, without the monotone partition's long slivers.
+    Require(rcBuildLayerRegions(&ctx, *b.chf, cfg.borderSize, cfg.minRegionArea), "building regions");
 
     b.contours = rcAllocContourSet();
     Require(b.contours && rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours),
             "tracing contours");
+    if (b.contours->nconts == 0) return NavTileData(tile, nullptr, 0);
     b.poly = rcAllocPolyMesh();
     Require(b.poly && rcBuildPolyMesh(&ctx, *b.contours, cfg.maxVertsPerPoly, *b.poly), "building polygons");
     b.detail = rcAllocPolyMeshDetail();
     Require(b.detail && rcBuildPolyMeshDetail(&ctx, *b.poly, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
                                               *b.detail),
             "building the detail mesh");
-    return MakeDetourMesh(cfg, in.settings, b);
+    return MakeTileData(cfg, in.settings, tile, b);
+}
+
+NavMeshPtr CreateNavMesh(const NavBakeSettings& s, int tileCapacity) {
+    const int tileBits = TileBits(std::max(tileCapacity, 1));
+    if (tileBits > 32 - kSaltBits - 6)
+        throw DataError("navmesh bake: the level needs " + std::to_string(tileCapacity) +
+                        " tiles (too many); raise NavMeshSettings \"tileSize\" or \"cellSize\"");
+    dtNavMeshParams params{};
+    params.orig[0] = params.orig[1] = params.orig[2] = 0.0f;
+    params.tileWidth = params.tileHeight = NavTileWorldSize(s);
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (32 - kSaltBits - tileBits);
+    NavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh) throw DataError("navmesh bake: out of memory");
+    if (dtStatusFailed(mesh->init(&params))) throw DataError("navmesh bake failed while initialising the Detour mesh");
+    return mesh;
+}
+
+void PlaceNavTile(dtNavMesh& mesh, NavTileData tile) {
+    const NavTile t = tile.Tile();
+    if (dtTileRef old = mesh.getTileRefAt(t.x, t.z, 0)) mesh.removeTile(old, nullptr, nullptr);
+    if (tile.Empty()) return;
+    const int maxPolys = mesh.getParams()->maxPolys;
+    int size = 0;
+    unsigned char* data = tile.Release(size);
+    if (reinterpret_cast<const dtMeshHeader*>(data)->polyCount > maxPolys) {
+        dtFree(data);
+        throw DataError("navmesh bake: a tile has more polygons than the mesh can address; lower NavMeshSettings "
+                        "\"tileSize\"");
+    }
+    if (dtStatusFailed(mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        throw DataError("navmesh bake: no room for another tile in the Detour mesh");
+    }
+}
+
+namespace {
+
+using TriangleKey = std::array<float, 9>;
+
+std::vector<TriangleKey> TriangleKeys(const NavBakeInput& in) {
+    std::vector<TriangleKey> keys;
+    keys.reserve(in.triangles.size() / 3);
+    for (std::size_t i = 0; i + 2 < in.triangles.size(); i += 3) {
+        TriangleKey k;
+        for (int c = 0; c < 3; ++c) {
+            const glm::vec3& v = in.vertices[static_cast<std::size_t>(in.triangles[i + static_cast<std::size_t>(c)])];
+            k[static_cast<std::size_t>(3 * c)] = v.x;
+            k[static_cast<std::size_t>(3 * c + 1)] = v.y;
+            k[static_cast<std::size_t>(3 * c + 2)] = v.z;
+        }
+        keys.push_back(k);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<float> ObstacleKey(const NavObstacleVolume& o) {
+    std::vector<float> k{o.cylinder ? 1.0f : 0.0f, o.centre.x, o.centre.y, o.radius, o.minY, o.maxY};
+    for (const glm::vec2& p : o.footprint) k.insert(k.end(), {p.x, p.y});
+    return k;
+}
+
+template <class T, class F>
+void ForEachDifference(std::vector<T> a, std::vector<T> b, F&& f) {
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::vector<T> diff;
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(diff));
+    for (const T& d : diff) f(d);
+}
+
+}  // namespace
+
+void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out) {
+    const NavBakeSettings& s = after.settings;
+    std::vector<NavTile> tiles;
+    ForEachDifference(TriangleKeys(before), TriangleKeys(after), [&](const TriangleKey& k) {
+        const glm::vec2 min(std::min({k[0], k[3], k[6]}), std::min({k[2], k[5], k[8]}));
+        const glm::vec2 max(std::max({k[0], k[3], k[6]}), std::max({k[2], k[5], k[8]}));
+        NavTilesTouching(s, min, max, tiles);
+    });
+    std::vector<std::vector<float>> a, b;
+    for (const NavObstacleVolume& o : before.obstacles) a.push_back(ObstacleKey(o));
+    for (const NavObstacleVolume& o : after.obstacles) b.push_back(ObstacleKey(o));
+    ForEachDifference(std::move(a), std::move(b), [&](const std::vector<float>& k) {
+        NavObstacleVolume o;
+        o.cylinder = k[0] != 0.0f;
+        o.centre = {k[1], k[2]};
+        o.radius = k[3];
+        for (std::size_t i = 6; i + 1 < k.size(); i += 2) o.footprint.emplace_back(k[i], k[i + 1]);
+        glm::vec2 min, max;
+        ObstacleBounds(o, min, max);
+        if (min.x <= max.x) NavTilesTouching(s, min, max, tiles);
+    });
+    std::sort(tiles.begin(), tiles.end());
+    tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
+    out.insert(out.end(), tiles.begin(), tiles.end());
+}
+
+int NavTileCells(const NavBakeSettings& s) {
+    const int side = s.tileSize + 2 * BorderCells(s);
+    return side * side;
+}
+
+NavMeshPtr BakeNavMesh(const NavBakeInput& in, int tileCapacity) {
+    CheckNavBakeInput(in);
+    if (in.triangles.empty() || in.vertices.empty()) return nullptr;
+    const std::vector<NavTile> tiles = NavTilesOf(in);
+    NavMeshPtr mesh = CreateNavMesh(in.settings, std::max(tileCapacity, static_cast<int>(tiles.size())));
+    bool any = false;
+    for (const NavTile& t : tiles) {
+        NavTileData data = BakeNavTile(in, t);
+        any = any || !data.Empty();
+        PlaceNavTile(*mesh, std::move(data));
+    }
+    if (!any) return nullptr;
+    return mesh;
 }
 
 void AppendBox(NavBakeInput& input, const glm::mat4& toWorld, const glm::vec3& centre, const glm::vec3& size) {

@@ -1,7 +1,15 @@
 #pragma once
 // Engine-free navmesh bake: walkable triangles and carved obstacle volumes in,
-// a single-tile Detour navmesh out. Navigation gathers the input from the
-// scene's marked objects; benchmarks and tools may call it directly.
+// a tiled Detour navmesh out. Navigation gathers the input from the scene's
+// marked objects; benchmarks and tools may call it directly.
+//
+// Tiles: the ground is cut into squares of `tileSize` cells on a grid that
+// starts at the world origin. Each tile is baked on its own, reading the level
+// a border of cells beyond its square (the agent radius plus three cells), so
+// erosion and regions agree across the seams and a tile depends only on what
+// lies within its reach. A change to the level therefore rebuilds just the
+// tiles whose reach it touches (NavTilesTouching), and a whole bake is every
+// tile of the ground.
 #include <memory>
 #include <vector>
 
@@ -18,6 +26,8 @@ struct NavBakeSettings {
     float maxClimb = 0.4f;     ///< world units, ≥ 0: highest step an agent walks up
     float maxSlope = 45.0f;    ///< degrees, 0..89: steepest walkable ground
     float cellSize = 0.25f;    ///< world units, > 0: voxel size across the ground (height is half of it)
+    int tileSize = 48;         ///< cells, 8..256: side of one tile
+    bool operator==(const NavBakeSettings&) const = default;
 };
 
 /// A volume cut out of the walkable area: floors under it (and within an
@@ -42,10 +52,64 @@ struct NavMeshDeleter {
 };
 using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
-/// Bakes a navmesh. Returns null when there is no ground at all. Throws
-/// DataError for settings out of range, a level too large for the cell size,
-/// or a bake step that fails.
-NavMeshPtr BakeNavMesh(const NavBakeInput& input);
+/// One tile of the grid: its column (x) and row (z).
+struct NavTile {
+    int x = 0, z = 0;
+    bool operator==(const NavTile&) const = default;
+    bool operator<(const NavTile& o) const { return z != o.z ? z < o.z : x < o.x; }
+};
+
+/// A tile's baked Detour data (owned), or none when nothing in it is walkable.
+class NavTileData {
+public:
+    NavTileData() = default;
+    NavTileData(NavTile tile, unsigned char* data, int size) : tile_(tile), data_(data), size_(size) {}
+    NavTileData(NavTileData&& o) noexcept;
+    NavTileData& operator=(NavTileData&& o) noexcept;
+    ~NavTileData();
+
+    NavTile Tile() const { return tile_; }
+    bool Empty() const { return data_ == nullptr; }
+    /// Hands the data over (to a navmesh that frees it).
+    unsigned char* Release(int& size);
+
+private:
+    NavTile tile_;
+    unsigned char* data_ = nullptr;
+    int size_ = 0;
+};
+
+/// World units: side of one tile.
+float NavTileWorldSize(const NavBakeSettings& s);
+/// Throws DataError for settings out of range or a level too large for the
+/// cell size; nothing is allocated before.
+void CheckNavBakeInput(const NavBakeInput& input);
+/// The tiles whose contents depend on anything within [min, max] on the
+/// ground (x, z), row by row; appended to `out`.
+void NavTilesTouching(const NavBakeSettings& s, const glm::vec2& min, const glm::vec2& max, std::vector<NavTile>& out);
+/// The tiles the input's ground reaches, row by row.
+std::vector<NavTile> NavTilesOf(const NavBakeInput& input);
+/// Bakes one tile (checked input, see CheckNavBakeInput). Throws DataError
+/// when a bake step fails.
+NavTileData BakeNavTile(const NavBakeInput& input, NavTile tile);
+/// An empty tiled navmesh with room for `tileCapacity` tiles.
+NavMeshPtr CreateNavMesh(const NavBakeSettings& s, int tileCapacity);
+/// Puts a baked tile into `mesh`, replacing the tile there (an empty one just
+/// removes it). Throws DataError when the mesh has no room.
+void PlaceNavTile(dtNavMesh& mesh, NavTileData tile);
+
+/// The tiles that differ between two layouts: those whose reach holds a
+/// ground triangle or an obstacle that is in one layout and not in the other;
+/// appended to `out`, row by row, each once.
+void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out);
+/// Cells a tile's bake works on, its border included.
+int NavTileCells(const NavBakeSettings& s);
+
+/// Bakes a whole navmesh, with room for at least `tileCapacity` tiles (more
+/// when the ground needs them). Returns null when there is no ground at all.
+/// Throws DataError for settings out of range, a level too large for the cell
+/// size, or a bake step that fails.
+NavMeshPtr BakeNavMesh(const NavBakeInput& input, int tileCapacity = 0);
 
 /// Twelve triangles of an oriented box, faces wound so their normals point
 /// outwards (Recast finds walkable faces by their normal).

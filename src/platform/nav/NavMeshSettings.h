@@ -16,6 +16,7 @@ public:
         Field(v, "maxClimb", settings.maxClimb);        // world units, ≥ 0
         Field(v, "maxSlope", settings.maxSlope);        // degrees, 0..89
         Field(v, "cellSize", settings.cellSize);        // world units, > 0; 0.2-0.3 suits a level
+        Field(v, "tileSize", settings.tileSize);        // cells, 8..256: what a change rebuilds at least
     }
 };
 

@@ -28,24 +28,70 @@ constexpr float kWideSearch = 1.0e4f;
 
 float Horizontal(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+// True when `p` lies on the segment from `a` to `b`, within a millimetre.
+bool OnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= 0.0f) return false;
+    const float t = glm::dot(p - a, ab) / len2;
+    return t > 0.0f && t < 1.0f && glm::distance(a + t * ab, p) < 1.0e-3f;
+}
 }  // namespace
+
+// The nearest polygon to a point among those a search box touches, as
+// Detour's findNearestPoly measures it: a point right above a polygon and
+// within a climb of it counts as on it.
+struct NearestPolyQuery final : dtPolyQuery {
+    NearestPolyQuery(const dtNavMeshQuery& q, const float* point) : query(q), p(point) {}
+    void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float closest[3];
+            bool over = false;
+            query.closestPointOnPoly(refs[i], p, closest, &over);
+            const float diff[3] = {p[0] - closest[0], p[1] - closest[1], p[2] - closest[2]};
+            float d;
+            if (over) {
+                d = std::abs(diff[1]) - tile->header->walkableClimb;
+                d = d > 0 ? d * d : 0;
+            } else {
+                d = diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2];
+            }
+            if (d < best) {
+                best = d;
+                ref = refs[i];
+                nearest = {closest[0], closest[1], closest[2]};
+            }
+        }
+    }
+    const dtNavMeshQuery& query;
+    const float* p;
+    float best = std::numeric_limits<float>::max();
+    dtPolyRef ref = 0;
+    glm::vec3 nearest{0.0f};
+};
 
 struct Navigation::Detour {
     NavMeshPtr mesh;
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every tile the mesh may hold
     std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
     std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
 
     ~Detour() { dtFreeNavMeshQuery(query); }
 
-    /// Nearest polygon within the half extents, or 0.
+    /// Nearest polygon within the half extents, or 0. The search box is cut
+    /// to the mesh's bounds first: a tiled mesh looks at every tile cell a box
+    /// spans, and a wide search would span millions.
     dtPolyRef Nearest(const glm::vec3& p, const float* extents, glm::vec3& onMesh) const {
-        dtPolyRef ref = 0;
-        float nearest[3];
-        if (dtStatusFailed(query->findNearestPoly(&p.x, extents, &filter, &ref, nearest))) return 0;
-        if (ref) onMesh = ToVec(nearest);
-        return ref;
+        const glm::vec3 e(extents[0], extents[1], extents[2]);
+        const glm::vec3 lo = glm::max(p - e, boundsMin), hi = glm::min(p + e, boundsMax);
+        if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return 0;
+        const glm::vec3 centre = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
+        NearestPolyQuery q(*query, &p.x);
+        if (dtStatusFailed(query->queryPolygons(&centre.x, &half.x, &filter, &q))) return 0;
+        if (q.ref) onMesh = q.nearest;
+        return q.ref;
     }
 };
 
@@ -66,16 +112,21 @@ void Navigation::Bake() {
     baked_ = true;
     dirty_ = false;
     detour_.reset();
+    todo_.clear();
+    staged_.clear();
     // Paths on the old mesh are stale whatever happens next.
-    for (NavMeshAgent* a : agents_)
-        if (a->hasDestination_) a->pending_ = true;
+    ReplanAll();
 
-    const NavBakeInput input = GatherInput();
+    NavBakeInput input = GatherInput();
     settings_ = input.settings;
     const float cs = settings_.cellSize;
     tolerance_ = std::ceil(settings_.agentRadius / cs) * cs + 0.5f * cs;
-    NavMeshPtr mesh = BakeNavMesh(input);
+    CheckNavBakeInput(input);
+    const int capacity = TileCapacityFor(input);
+    NavMeshPtr mesh = BakeNavMesh(input, capacity);
+    meshInput_ = std::move(input);
     if (!mesh) return;
+    tileCapacity_ = mesh->getMaxTiles();
     auto d = std::make_unique<Detour>();
     if (!d->query || dtStatusFailed(d->query->init(mesh.get(), kMaxQueryNodes)))
         throw DataError("navmesh bake: the path query could not be set up");
@@ -83,6 +134,114 @@ void Navigation::Bake() {
     d->filter.setExcludeFlags(0);
     d->mesh = std::move(mesh);
     detour_ = std::move(d);
+    UpdateBounds();
+}
+
+void Navigation::UpdateBounds() {
+    Detour& d = *detour_;
+    const dtNavMesh& mesh = *d.mesh;
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    int tiles = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh.getTile(i);
+        if (!t || !t->header) continue;
+        ++tiles;
+        lo = glm::min(lo, ToVec(t->header->bmin));
+        hi = glm::max(hi, ToVec(t->header->bmax));
+    }
+    if (tiles == 0) {
+        detour_.reset();  // the change took the last walkable ground away
+        return;
+    }
+    d.boundsMin = lo;
+    d.boundsMax = hi;
+}
+
+void Navigation::ReplanAll() {
+    for (NavMeshAgent* a : agents_)
+        if (a->hasDestination_) a->pending_ = true;
+}
+
+int Navigation::MaxTileBuildsPerFrame() const {
+    if (maxTilesPerFrame_ >= 0) return maxTilesPerFrame_;
+    return std::max(1, kCellsPerFrame / NavTileCells(settings_));
+}
+
+int Navigation::TileCapacityFor(const NavBakeInput& input) const {
+    const int now = static_cast<int>(NavTilesOf(input).size());
+    // Hidden surfaces count too: the ground a zone reveals later must fit.
+    // Counted over the box around all of them, in double (a broken hidden
+    // surface may be huge), and only up to a mesh of a sensible size.
+    constexpr double kMostTiles = 4096.0;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (NavMeshSurface* s : world_.FindComponents<NavMeshSurface>(true)) {
+        NavBakeInput box;
+        AppendBox(box, s->GetTransform()->LocalToWorld(), s->center, glm::abs(s->size));
+        for (const glm::vec3& v : box.vertices) {
+            lo = glm::min(lo, glm::vec2(v.x, v.z));
+            hi = glm::max(hi, glm::vec2(v.x, v.z));
+        }
+    }
+    if (lo.x > hi.x) return now;
+    const double w = NavTileWorldSize(input.settings);
+    const double across = std::floor(hi.x / w) - std::floor(lo.x / w) + 1.0;
+    const double along = std::floor(hi.y / w) - std::floor(lo.y / w) + 1.0;
+    const double all = across * along;
+    return std::max(now, static_cast<int>(std::min(std::isfinite(all) ? all : kMostTiles, kMostTiles)));
+}
+
+bool Navigation::QueueChange(NavBakeInput input) {
+    if (!detour_ || !(input.settings == settings_)) return false;
+    CheckNavBakeInput(input);
+    // Against the layout the queued tiles follow: tiles built before this
+    // change and untouched by it stay valid.
+    std::vector<NavTile> touched;
+    NavTilesChanged(Rebuilding() ? pendingInput_ : meshInput_, input, touched);
+    const dtNavMesh& mesh = *detour_->mesh;
+    const std::vector<NavTile> ground = NavTilesOf(input);
+    int live = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = mesh.getTile(i); t && t->header) ++live;
+    for (const NavTile& t : touched) {
+        const bool inMesh = mesh.getTileAt(t.x, t.z, 0) != nullptr;
+        const bool hasGround = std::binary_search(ground.begin(), ground.end(), t);
+        const bool isStaged = std::any_of(staged_.begin(), staged_.end(), [&](const NavTileData& d) { return d.Tile() == t; });
+        if (!inMesh && !hasGround && !isStaged) continue;  // nothing there before or after
+        if (!inMesh && ++live > tileCapacity_) return false;
+        std::erase_if(staged_, [&](const NavTileData& d) { return d.Tile() == t; });
+        if (std::find(todo_.begin(), todo_.end(), t) == todo_.end()) todo_.push_back(t);
+    }
+    std::sort(todo_.begin(), todo_.end());
+    pendingInput_ = std::move(input);
+    return true;
+}
+
+void Navigation::BuildQueuedTiles() {
+    const int budget = MaxTileBuildsPerFrame();
+    std::size_t n = 0;
+    while (n < todo_.size() && (budget <= 0 || n < static_cast<std::size_t>(budget))) {
+        staged_.push_back(BakeNavTile(pendingInput_, todo_[n]));
+        ++n;
+        ++tilesRebuilt_;
+    }
+    todo_.erase(todo_.begin(), todo_.begin() + static_cast<std::ptrdiff_t>(n));
+    if (todo_.empty()) SwapInStagedTiles();
+}
+
+void Navigation::SwapInStagedTiles() {
+    for (NavTileData& t : staged_) PlaceNavTile(*detour_->mesh, std::move(t));
+    staged_.clear();
+    meshInput_ = std::move(pendingInput_);
+    pendingInput_ = NavBakeInput{};
+    UpdateBounds();
+    ReplanAll();
+}
+
+void Navigation::DropMesh() {
+    detour_.reset();
+    todo_.clear();
+    staged_.clear();
+    ReplanAll();
 }
 
 NavBakeInput Navigation::GatherInput() const {
@@ -169,7 +328,13 @@ NavPathStatus Navigation::FindPath(const glm::vec3& start, const glm::vec3& dest
                                                  nullptr, nullptr, &ncorners, kMaxCorners)) ||
         ncorners == 0)
         return NavPathStatus::Invalid;
-    for (int i = 0; i < ncorners; ++i) corners.push_back(ToVec(&d.straight[static_cast<std::size_t>(i) * 3]));
+    for (int i = 0; i < ncorners; ++i) {
+        const glm::vec3 c = ToVec(&d.straight[static_cast<std::size_t>(i) * 3]);
+        // A corner the path does not turn at (where it runs along a seam
+        // between tiles and passes their common vertex) is no corner.
+        if (corners.size() >= 2 && OnSegment(corners.back(), corners[corners.size() - 2], c)) corners.back() = c;
+        else corners.push_back(c);
+    }
 
     if (reached && ncorners < kMaxCorners) {
         corners.back() = destination;  // stand exactly on it, not on its image on the mesh
@@ -212,10 +377,20 @@ void Navigation::Unregister(NavMeshAgent* agent) {
 void Navigation::FrameUpdate(float dt) {
     pathsThisFrame_ = 0;
     if (dirty_ && baked_) {
+        dirty_ = false;
         try {
-            Bake();
+            if (!QueueChange(GatherInput())) Bake();
         } catch (const std::exception& e) {
             Log().error("navmesh re-bake: {}", e.what());
+            DropMesh();
+        }
+    }
+    if (detour_ && Rebuilding()) {
+        try {
+            BuildQueuedTiles();
+        } catch (const std::exception& e) {
+            Log().error("navmesh re-bake: {}", e.what());
+            DropMesh();
         }
     }
     // Agents run no game code while they walk, so the list cannot change under us.
@@ -232,6 +407,10 @@ void Navigation::SceneLoaded() {
 
 void Navigation::SceneUnloading() {
     detour_.reset();
+    todo_.clear();
+    staged_.clear();
+    meshInput_ = NavBakeInput{};
+    pendingInput_ = NavBakeInput{};
     baked_ = false;
     dirty_ = false;
 }

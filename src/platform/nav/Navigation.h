@@ -4,10 +4,19 @@
 // Construct one per World after the World (it joins the world as a System and
 // as the `Navigation` service) and destroy it before the World. It bakes the
 // navmesh from the scene's NavMeshSurface and NavMeshObstacle objects when a
-// scene has loaded, or when `Bake()` is called; once a mesh exists, turning a
-// surface or obstacle on or off re-bakes at the next frame. Each frame
-// (FrameUpdate, after every Update) it plans the paths asked for since the
-// last frame and moves every enabled NavMeshAgent.
+// scene has loaded, or when `Bake()` is called. Each frame (FrameUpdate, after
+// every Update) it plans the paths asked for since the last frame and moves
+// every enabled NavMeshAgent.
+//
+// Changes to the layout (a surface or obstacle turned on or off once a mesh
+// exists) rebuild only the navmesh tiles they reach (NavBake.h), a few per
+// frame so that no frame gets long: from the next frame on, at most
+// `MaxTileBuildsPerFrame()` tiles a frame, each baked against the layout as it
+// is then. The mesh keeps its old tiles until every tile of the change is
+// built; then all of them are swapped in at once, between two frames, and the
+// agents plan their paths again. Until then they walk their old paths. A
+// change in the settings, or ground beyond the tiles the mesh has room for,
+// re-bakes everything at once instead.
 //
 // Reaching a destination: a destination counts as on the navmesh when the
 // walkable area lies within `DestinationTolerance()` of it across the ground
@@ -64,8 +73,18 @@ public:
     /// agents joined (their paths stay pending), so a whole wave sent off in
     /// one frame does not make that frame long.
     void SetMaxPathsPerFrame(int n) { maxPathsPerFrame_ = n; }
-    /// A surface or obstacle changed; re-bakes at the next frame once a mesh was baked.
+    /// A surface or obstacle changed; its tiles are rebuilt from the next frame once a mesh was baked.
     void MarkDirty() { dirty_ = true; }
+    /// Most tiles baked per frame for a change (default: as many as come to
+    /// about kCellsPerFrame cells of tile area, at least one); 0 bakes all at once.
+    void SetMaxTileBuildsPerFrame(int n) { maxTilesPerFrame_ = n; }
+    int MaxTileBuildsPerFrame() const;
+    /// True while tiles of a change are being built (the swap has not happened yet).
+    bool Rebuilding() const { return !todo_.empty() || !staged_.empty(); }
+    /// Tiles baked for changes since the scene loaded (whole bakes not counted).
+    std::size_t TilesRebuilt() const { return tilesRebuilt_; }
+    /// Cells of tile area, border included, that one frame's tile builds come to at most.
+    static constexpr int kCellsPerFrame = 4000;
     std::size_t AgentCount() const { return agents_.size(); }
 
     // --- System ----------------------------------------------------------
@@ -82,12 +101,33 @@ private:
     /// Counts one planned path against this frame's budget; false when spent.
     bool TakePathBudget();
     NavBakeInput GatherInput() const;
+    /// Tiles needed for everything the scene's surfaces could ever cover (hidden ones too).
+    int TileCapacityFor(const NavBakeInput& input) const;
+    /// Queues the tiles a change of the layout reaches; false when only a whole bake will do.
+    bool QueueChange(NavBakeInput input);
+    /// Builds this frame's share of the queued tiles; swaps them in when all are built.
+    void BuildQueuedTiles();
+    void SwapInStagedTiles();
+    void ReplanAll();
+    /// The search bounds of the mesh's tiles; drops a mesh left without any.
+    void UpdateBounds();
+    /// After a failed re-bake: no mesh, nothing queued, every path planned anew.
+    void DropMesh();
 
     World& world_;
     std::unique_ptr<Detour> detour_;
     NavBakeSettings settings_;
     float tolerance_ = 0.0f;
     std::vector<NavMeshAgent*> agents_;
+    // The layout the mesh's tiles were baked from, and the one the tiles
+    // being built follow (they differ while a change is under way).
+    NavBakeInput meshInput_;
+    NavBakeInput pendingInput_;
+    std::vector<NavTile> todo_;          // tiles still to build, in order
+    std::vector<NavTileData> staged_;    // built, waiting for the swap
+    int tileCapacity_ = 0;
+    int maxTilesPerFrame_ = -1;          // -1: from kCellsPerFrame
+    std::size_t tilesRebuilt_ = 0;
     int maxPathsPerFrame_ = 64;
     int pathsThisFrame_ = 0;
     bool dirty_ = false;
