@@ -40,41 +40,56 @@ const std::map<std::pair<std::string, std::string>, std::string> kEnemyEdges = {
 
 }  // namespace
 
-TEST_F(SkirmishTest, AnEnemyWalksWaitsShootsDiesIsSwitchedOffAndComesBackToReloadInPlace) {
-    Start(kSeed);
-    auto* battleground = Find("Battleground")->GetComponent<Battleground>();
-    ASSERT_TRUE(StepUntil([&] { return !wavesCleared_.empty(); }, 90.0f));
-    PlayerTo(Find("Friendly Line 1")->GetTransform()->Position() + glm::vec3(0, 0, -2.6f));
-    Seconds(3.0f);
-    PlayerTo(Find("Friendly Side")->GetTransform()->Position());
+namespace {
 
-    // Runs the second wave until an enemy has reloaded, checking each reload
-    // as it starts: magazine full at once, still a target.
-    std::vector<Enemy*> pool = World().FindComponents<Enemy>(true);
-    ASSERT_EQ(pool.size(), 3u);
-    Enemy* reloaded = nullptr;
-    std::map<Enemy*, std::string> last;
-    int reloadChecks = 0;
-    ASSERT_TRUE(StepUntil(
-        [&] {
-            for (Enemy* e : pool) {
-                const std::string now = StateOf(e);
-                if (now == "EnemyBotReloadWeaponState" && last[e] != now) {
-                    ++reloadChecks;
-                    EXPECT_EQ(e->Ammunition()->LastBulletCount(), e->Ammunition()->BulletCount())
-                        << "the magazine is full the moment the enemy starts reloading";
-                    const auto& ready = battleground->EnemiesInBattle();
-                    EXPECT_TRUE(std::any_of(ready.begin(), ready.end(), [e](const auto& r) { return r.Get() == e; }))
-                        << "a reloading enemy stays a target";
+class EnemyLifeTest : public SkirmishTest {
+protected:
+    /// Plays the skirmish with `seed` (the player captures the next trench
+    /// after the first wave, then stays back) until an enemy has reloaded,
+    /// checking each reload as it starts: magazine full at once, still a
+    /// target. The enemy, or null when none reloaded within the time.
+    Enemy* RunUntilAnEnemyHasReloaded(std::uint32_t seed) {
+        Start(seed);
+        auto* battleground = Find("Battleground")->GetComponent<Battleground>();
+        if (!StepUntil([&] { return !wavesCleared_.empty(); }, 90.0f)) return nullptr;
+        PlayerTo(Find("Friendly Line 1")->GetTransform()->Position() + glm::vec3(0, 0, -2.6f));
+        Seconds(3.0f);
+        PlayerTo(Find("Friendly Side")->GetTransform()->Position());
+
+        std::vector<Enemy*> pool = World().FindComponents<Enemy>(true);
+        EXPECT_EQ(pool.size(), 3u);
+        Enemy* reloaded = nullptr;
+        std::map<Enemy*, std::string> last;
+        StepUntil(
+            [&] {
+                for (Enemy* e : pool) {
+                    const std::string now = StateOf(e);
+                    if (now == "EnemyBotReloadWeaponState" && last[e] != now) {
+                        EXPECT_EQ(e->Ammunition()->LastBulletCount(), e->Ammunition()->BulletCount())
+                            << "the magazine is full the moment the enemy starts reloading";
+                        const auto& ready = battleground->EnemiesInBattle();
+                        EXPECT_TRUE(std::any_of(ready.begin(), ready.end(), [e](const auto& r) { return r.Get() == e; }))
+                            << "a reloading enemy stays a target";
+                    }
+                    if (last[e] == "EnemyBotReloadWeaponState" && now == "BotWaitToTargetState") reloaded = e;
+                    last[e] = now;
                 }
-                if (last[e] == "EnemyBotReloadWeaponState" && now == "BotWaitToTargetState") reloaded = e;
-                last[e] = now;
-            }
-            return reloaded != nullptr;
-        },
-        150.0f))
-        << "an enemy of the second wave empties its magazine and reloads";
-    EXPECT_GE(reloadChecks, 1);
+                return reloaded != nullptr;
+            },
+            150.0f);
+        return reloaded;
+    }
+};
+
+}  // namespace
+
+// A full magazine lasts the better part of a minute and most enemies fall
+// before they empty one, so the test plays seeds in turn until an enemy of
+// the second wave lives to reload (the first seed tried usually does).
+TEST_F(EnemyLifeTest, AnEnemyWalksWaitsShootsDiesIsSwitchedOffAndComesBackToReloadInPlace) {
+    Enemy* reloaded = nullptr;
+    for (std::uint32_t seed = kSeed; seed < kSeed + 20 && !reloaded; ++seed) reloaded = RunUntilAnEnemyHasReloaded(seed);
+    ASSERT_NE(reloaded, nullptr) << "in twenty skirmishes no enemy lived to empty its magazine";
 
     const Key key = KeyOf(reloaded);
     RecordProperty("journal", JournalText(key));

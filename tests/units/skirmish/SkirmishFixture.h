@@ -71,7 +71,16 @@ protected:
         if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_);
     }
 
+    /// Starts the skirmish afresh (also after an earlier Start: records and
+    /// saved data are dropped).
     void Start(std::uint32_t seed) {
+        game_.reset();
+        frame_ = running_ = 0;
+        journal_.clear();
+        happenings_.clear();
+        trained_.clear();
+        wavesCleared_.clear();
+        enemyDeaths_.clear();
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("armybase_skirmish_" + std::to_string(::getpid()) + "_" + info->name());
