@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -40,6 +41,8 @@ constexpr const char* kFramesHelp =
 
 int CommandLine::HeadlessFrames() const {
     if (frames) return *frames;
+    // Every level within its bound; the run stops at the first that is not.
+    if (levels > 0) return std::numeric_limits<int>::max();
     return EndsByItself() ? kLongestUnattended : kDefaultHeadlessFrames;
 }
 
@@ -93,12 +96,45 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                    "state and health, the wallet and the stacks (two runs of the same seed give the same lines)")
         ->check(WholeNumber("frames", std::numeric_limits<int>::max()))
         ->type_name("N");
+    auto* levelsOption =
+        app.add_option("--levels", out.levels,
+                       "Headless: the autoplay bot plays N levels in a row from the stored progress, one line per "
+                       "finished level and a progress line every 30 simulated seconds, then the run ends (exit 0); "
+                       "exit 1 when a level is not finished within 15 simulated minutes")
+            ->check(WholeNumber("levels", 100000))
+            ->type_name("N")
+            ->excludes(scriptOption);
+    int levelSecondsLimit = 0;
+    auto* limitOption = app.add_option("--level-time-limit", levelSecondsLimit,
+                                       "With --levels: the simulated seconds a level may take (default 900)")
+                            ->check(WholeNumber("seconds", 86400))
+                            ->type_name("SECONDS")
+                            ->needs(levelsOption);
+    auto* recordOption = app.add_option("--record", out.record,
+                                        "Write every input of the run (pointer and key events per frame, the seed, "
+                                        "the scenes, the saved progress it starts from) to FILE, for --replay")
+                             ->type_name("FILE");
+    app.add_option("--replay", out.replay,
+                   "Play the input recorded in FILE back headless, frame for frame from the recorded start, in a "
+                   "scratch data folder, and check the run against the recording (exit 1 where it differs)")
+        ->type_name("FILE")
+        ->excludes(scriptOption)
+        ->excludes(levelsOption)
+        ->excludes(recordOption)
+        ->excludes("--autoplay");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     if (*framesOption) out.frames = frames;
+    if (*limitOption) out.levelTimeLimit = static_cast<float>(levelSecondsLimit);
+    if (*levelsOption && out.levels == 0) {
+        std::fprintf(stderr, "--levels: expected at least 1 level\nRun with --help for more information.\n");
+        return 2;
+    }
+    if (out.levels > 0 || !out.replay.empty()) out.headless = true;
+    if (out.levels > 0) out.autoplay = true;
     if (*seedOption) out.game.seed = seed;
     return std::nullopt;
 }

@@ -12,6 +12,9 @@
 #include "app/Game.h"
 
 struct CommandLine {
+    /// Seconds of game time a level of --levels may take by default: 15 minutes.
+    static constexpr float kLevelBound = 15.0f * 60.0f;
+
     GameOptions game;
     bool headless = false;
     /// --frames when given; otherwise the mode decides (FramesToRun).
@@ -28,12 +31,20 @@ struct CommandLine {
     std::filesystem::path soundLog;
     /// Print a trace line (TraceHash.h) every this many frames; 0: never.
     int traceHash = 0;
+    /// --levels: the bot plays this many levels headless, then the run ends; 0: not given.
+    int levels = 0;
+    /// Game time (seconds) a level of --levels may take before the run gives up on it.
+    float levelTimeLimit = kLevelBound;
+    /// Write every input of the run here (replay/Recording.h); empty: nowhere.
+    std::filesystem::path record;
+    /// Play this recording back instead of taking input; empty: no replay.
+    std::filesystem::path replay;
 
     /// Headless frame limit: --frames, else 3600 (a simulated minute), or
     /// up to kLongestUnattended when the run ends by itself (autoplay, script).
     int HeadlessFrames() const;
     /// Whether a headless run ends when the bot is done or the script ran out.
-    bool EndsByItself() const { return !frames && (autoplay || !inputScript.empty()); }
+    bool EndsByItself() const { return !frames && (autoplay || !inputScript.empty() || !replay.empty()); }
 
     static constexpr int kDefaultHeadlessFrames = 3600;
     /// Frames a run that ends by itself may take at most: an hour of game time.

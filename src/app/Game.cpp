@@ -162,6 +162,8 @@ void Game::InstallAudio() {
     SoundSettings::Apply(world_);
 }
 
+platform::SqliteSettingsStore& Game::Store() { return store_->Store(); }
+
 bool Game::WriteSoundLog(const std::filesystem::path& file) {
     auto* recording = dynamic_cast<platform::RecordingSink*>(&audio_->Sink());
     if (!recording) return false;

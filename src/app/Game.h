@@ -20,6 +20,7 @@
 namespace platform {
 class Audio;
 class InstalledStore;
+class SqliteSettingsStore;
 }
 
 struct GameOptions {
@@ -66,6 +67,8 @@ public:
     platform::SceneManager& Scenes() { return *scenes_; }
     platform::AssetCache& Assets() { return assets_; }
     const GameOptions& Options() const { return options_; }
+    /// The settings store of the data folder (the saved progress).
+    platform::SqliteSettingsStore& Store();
     /// The audio service (the sound device, or a RecordingSink of the cues).
     platform::Audio& GetAudio() { return *audio_; }
     /// Writes the recorded cues, one line each (RecordingSink::Write), to

@@ -1,5 +1,7 @@
 #include "platform/store/SqliteSettingsStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <array>
@@ -288,6 +290,12 @@ void SqliteSettingsStore::Prepare() {
     prep("BEGIN IMMEDIATE", begin_);
     prep("COMMIT", commit_);
     prep("ROLLBACK", rollback_);
+}
+
+std::vector<std::pair<std::string, SqliteSettingsStore::Value>> SqliteSettingsStore::Entries() const {
+    std::vector<std::pair<std::string, Value>> entries(values_.begin(), values_.end());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
 }
 
 void SqliteSettingsStore::LoadAll() {

@@ -35,6 +35,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "platform/base/SettingsStore.h"
 
@@ -52,6 +53,9 @@ public:
 
 class SqliteSettingsStore final : public ISettingsStore {
 public:
+    /// A stored value: an integer or a string.
+    using Value = std::variant<std::int32_t, std::string>;
+
     /// File name of the database inside the data folder.
     static constexpr const char* kFileName = "settings.db";
 
@@ -93,9 +97,11 @@ public:
     /// Where an unreadable journal was moved at open; empty when none was.
     const std::filesystem::path& MovedAsideJournalPath() const { return movedAsideJournal_; }
 
-private:
-    using Value = std::variant<std::int32_t, std::string>;
+    /// Every key with its value, sorted by key (a run's starting progress,
+    /// for a recording of it).
+    std::vector<std::pair<std::string, Value>> Entries() const;
 
+private:
     bool TryOpen();
     void MoveAside();
     void MoveAsideUnreadableJournal();

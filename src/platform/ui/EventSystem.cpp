@@ -106,7 +106,19 @@ void EventSystem::Deliver(Component* handler, const char* what, F&& f) {
     }
 }
 
+EventSystem::TapScope::TapScope(EventSystem& owner, InputTap::Pointer kind, glm::vec2 position, int pointerId)
+    : es(owner), outermost(!owner.tapping_) {
+    if (!outermost) return;
+    es.tapping_ = true;
+    if (es.tap_) es.tap_->OnPointer(kind, position, pointerId);
+}
+
+EventSystem::TapScope::~TapScope() {
+    if (outermost) es.tapping_ = false;
+}
+
 void EventSystem::PointerDown(glm::vec2 position, int pointerId) {
+    const TapScope tap(*this, InputTap::Pointer::Down, position, pointerId);
     if (Press* old = FindPress(pointerId)) PointerUp(old->pressPosition, pointerId);  // a lost release
     const Hit hit = RaycastHit(position);
     if (!hit.object) return;
@@ -124,6 +136,7 @@ void EventSystem::PointerDown(glm::vec2 position, int pointerId) {
 }
 
 void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
+    const TapScope tap(*this, InputTap::Pointer::Move, position, pointerId);
     Press* p = FindPress(pointerId);
     if (!p) return;
     Component* handler = p->handler.Get();
@@ -133,6 +146,7 @@ void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
 }
 
 void EventSystem::PointerUp(glm::vec2 position, int pointerId) {
+    const TapScope tap(*this, InputTap::Pointer::Up, position, pointerId);
     Press* p = FindPress(pointerId);
     if (!p) return;
     const Press press = *p;
@@ -146,6 +160,7 @@ void EventSystem::PointerUp(glm::vec2 position, int pointerId) {
 }
 
 void EventSystem::Click(glm::vec2 position, int pointerId) {
+    const TapScope tap(*this, InputTap::Pointer::Click, position, pointerId);
     PointerDown(position, pointerId);
     PointerUp(position, pointerId);
 }

@@ -23,6 +23,7 @@
 
 #include "platform/runtime/Object.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputTap.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace platform {
@@ -49,6 +50,9 @@ public:
     /// take no presses.
     void SetWorldProjector(std::function<glm::vec2(const glm::vec3&)> project) { project_ = std::move(project); }
 
+    /// Reports every pointer event to `tap` from now on (null: nobody).
+    void SetTap(InputTap* tap) { tap_ = tap; }
+
 private:
     struct Hit {
         GameObject* object = nullptr;
@@ -65,12 +69,21 @@ private:
     bool HitsElement(const Canvas& canvas, const UiElement& e, glm::vec2 screenPosition) const;
     PointerEvent MakeEvent(const Press& p, glm::vec2 position) const;
     Press* FindPress(int pointerId);
+    /// Tells the tap of an outermost call; the guard keeps nested calls quiet.
+    struct TapScope {
+        TapScope(EventSystem& es, InputTap::Pointer kind, glm::vec2 position, int pointerId);
+        ~TapScope();
+        EventSystem& es;
+        bool outermost;
+    };
     template <class F> void Deliver(Component* handler, const char* what, F&& f);
 
     UiSystem& ui_;
     std::function<glm::vec2(const glm::vec3&)> project_;
     std::vector<Press> presses_;
     std::vector<UiElement> scratch_;
+    InputTap* tap_ = nullptr;
+    bool tapping_ = false;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@ float Input::GetAxis(std::string_view name) const {
 }
 
 void Input::SetAxis(std::string_view name, float value) {
+    if (tap_) tap_->OnAxis(name, value);
     const float v = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
     for (Axis& a : axes_) {
         if (a.name == name) {
@@ -23,6 +24,7 @@ void Input::SetAxis(std::string_view name, float value) {
 }
 
 void Input::ResetAxes() {
+    if (tap_) tap_->OnAxesReset();
     for (Axis& a : axes_) a.value = 0.0f;
 }
 

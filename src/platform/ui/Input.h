@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/InputTap.h"
+
 namespace platform {
 
 class Input {
@@ -16,6 +18,8 @@ public:
     void SetAxis(std::string_view name, float value);
     /// Every axis back to 0 (focus lost, scene change).
     void ResetAxes();
+    /// Reports every axis change to `tap` from now on (null: nobody).
+    void SetTap(InputTap* tap) { tap_ = tap; }
 
 private:
     struct Axis {
@@ -23,6 +27,7 @@ private:
         float value = 0.0f;
     };
     std::vector<Axis> axes_;  // a handful: a linear search beats hashing
+    InputTap* tap_ = nullptr;
 };
 
 }  // namespace platform
