@@ -52,6 +52,11 @@ int RunWindowed(World& world, const std::function<void(float)>& step, const Wind
     const bool screenshot = !options.screenshot.empty();
     const int frames = screenshot && options.frames <= 0 ? 60 : options.frames;
     int result = 0;
+    // The start scene is drawn once before its first frame: that frame may ask
+    // for another scene (the start-up scene picks the level), and the load
+    // replaces it before the frame is drawn, so its title would never be seen.
+    app.Render();
+    app.GetWindow().Swap();
     for (int frame = 0; frames <= 0 || frame < frames; ++frame) {
         if (!app.PollInput()) break;
         float dt = app.NextFrameTime(options.maxFrameTime);

@@ -19,6 +19,7 @@
 #include "platform/data/AssetCache.h"
 #include "platform/data/SceneManager.h"
 #include "platform/runtime/World.h"
+#include "platform/ui/Register.h"
 #include "support/LogLines.h"
 #include "support/TempFolder.h"
 #include "support/CaseNames.h"
@@ -81,6 +82,7 @@ class LevelFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterFlowComponents();
+        platform::RegisterUiComponents();  // the start-up scene's title screen
         std::filesystem::create_directories(root_ / "scenes");
         const std::filesystem::path real = std::filesystem::path(ARMYBASE_SOURCE_DIR) / "assets" / "scenes";
         std::filesystem::copy_file(real / "scenes.json", root_ / "scenes" / "scenes.json");
