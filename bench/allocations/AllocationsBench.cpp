@@ -9,7 +9,8 @@
 //   load       a scene was loaded in the frame (Game::Start counts as one)
 //   first use  a template was copied for the first time in the frame
 //   steady     every other frame: the goal there is no allocation at all
-// --sites N lists the N call stacks that allocated most often in steady frames.
+// --sites N lists the N call stacks that allocated most often in steady frames
+// (--lines adds inlined functions and source lines, from a RelWithDebInfo build).
 // The closing "state" line is a hash of every object's name, activity and
 // position (bit for bit): a change that keeps it kept the run's behaviour.
 #include <unistd.h>
@@ -35,6 +36,7 @@ struct Options {
     std::string scene = "Sandbox";
     int frames = 60 * 60 * 60;  // an hour of game time at most
     int sites = 0;
+    bool lines = false;
     std::uint32_t seed = 1;
     float progress = 10.0f;
 };
@@ -48,8 +50,12 @@ bool ParseInt(const char* text, long& out) {
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 >= argc) return false;
         long n = 0;
+        if (a == "--lines") {
+            o.lines = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
         if (a == "--scene") o.scene = argv[++i];
         else if (a == "--frames" && ParseInt(argv[++i], n) && n > 0) o.frames = static_cast<int>(n);
         else if (a == "--sites" && ParseInt(argv[++i], n) && n >= 0) o.sites = static_cast<int>(n);
@@ -115,7 +121,7 @@ void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N] [--progress SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N] [--progress SECONDS] [--lines]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dataDir =
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
         steady.Print();
         if (o.sites > 0) {
             std::printf("allocation sites in steady frames:\n");
-            bench::PrintAllocationSites(stdout, o.sites);
+            bench::PrintAllocationSites(stdout, o.sites, o.lines);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "allocations_bench: %s\n", e.what());

@@ -77,6 +77,33 @@ std::string Describe(void* address) {
     return out;
 }
 
+// With debug information (a RelWithDebInfo build) addr2line names the
+// functions inlined at an address and their lines too; "" when it cannot.
+std::string Inlined(void* address) {
+    Dl_info info{};
+    if (!::dladdr(address, &info) || !info.dli_fname || !info.dli_fbase) return "";
+    // Return addresses point after the call: ask for the call itself.
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+    std::string file = info.dli_fname;
+    if (file.find('/') == std::string::npos) file = "/proc/self/exe";
+    char cmd[1024];
+    std::snprintf(cmd, sizeof cmd, "addr2line -i -f -C -e '%s' 0x%zx 2>/dev/null", file.c_str(), static_cast<std::size_t>(offset));
+    std::FILE* p = ::popen(cmd, "r");
+    if (!p) return "";
+    std::string out, line;
+    char buf[512];
+    int n = 0;
+    while (std::fgets(buf, sizeof buf, p)) {
+        line = buf;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (n % 2 == 0) out += (out.empty() ? "" : "\n      < ") + line.substr(0, 140);
+        else if (line.rfind("??", 0) != 0) out += "  " + line.substr(line.find_last_of('/') == std::string::npos ? 0 : line.find_last_of('/') + 1);
+        ++n;
+    }
+    ::pclose(p);
+    return out.find("??") == 0 ? "" : out;
+}
+
 }  // namespace
 
 namespace bench {
@@ -96,7 +123,7 @@ void TraceAllocationSites(bool on) {
 
 void ClearAllocationSites() { g_sites.fill(Site{}); }
 
-void PrintAllocationSites(std::FILE* out, int maxSites) {
+void PrintAllocationSites(std::FILE* out, int maxSites, bool detailed) {
     const bool was = t_tracing;
     t_tracing = false;
     std::array<const Site*, kSites> sorted{};
@@ -107,7 +134,10 @@ void PrintAllocationSites(std::FILE* out, int maxSites) {
               [](const Site* a, const Site* b) { return a->count > b->count; });
     for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(maxSites); ++i) {
         std::fprintf(out, "%llu allocations at:\n", static_cast<unsigned long long>(sorted[i]->count));
-        for (int k = 0; k < sorted[i]->depth; ++k) std::fprintf(out, "    %s\n", Describe(sorted[i]->frames[k]).c_str());
+        for (int k = 0; k < sorted[i]->depth; ++k) {
+            const std::string inlined = detailed ? Inlined(sorted[i]->frames[k]) : "";
+            std::fprintf(out, "    %s\n", (inlined.empty() ? Describe(sorted[i]->frames[k]) : inlined).c_str());
+        }
     }
     t_tracing = was;
 }

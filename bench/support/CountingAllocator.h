@@ -25,8 +25,9 @@ std::uint64_t AllocatedBytes();
 /// Records the call stack of every allocation while on (this thread only).
 void TraceAllocationSites(bool on);
 /// The `maxSites` call stacks that allocated most often while tracing, with
-/// their counts, symbolised, to `out`.
-void PrintAllocationSites(std::FILE* out, int maxSites = 10);
+/// their counts, symbolised, to `out`. `detailed` asks addr2line for inlined
+/// functions and lines (slow; useful in a RelWithDebInfo build).
+void PrintAllocationSites(std::FILE* out, int maxSites = 10, bool detailed = false);
 void ClearAllocationSites();
 
 }  // namespace bench

@@ -25,7 +25,8 @@ using Velmor::IdleGame::Examples::BodyMovement;
 using Velmor::IdleGame::SoftCurrencyHolder;
 
 Autoplay::Autoplay(Game& game, Output output)
-    : game_(game), output_(std::move(output)), catalog_(std::make_unique<Catalog>()) {
+    : game_(game), output_(std::move(output)), catalog_(std::make_unique<Catalog>()),
+      scene_(std::make_unique<Scene>()) {
     if (!output_)
         output_ = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
@@ -61,12 +62,13 @@ void Autoplay::BeforeFrame() {
 
     BodyMovement* movement = FirstRunning(catalog.movements);
     if (!movement) return Idle(world);
-    Scene s;
+    Scene& s = *scene_;
+    s.Clear();
     s.player = movement->GetGameObject();
     s.playerAt = s.player->GetTransform()->Position();
     s.wallet = s.player->GetComponentInChildren<SoftCurrencyHolder>();
     if (!s.wallet) s.wallet = FirstRunning(catalog.wallets);
-    s.carried = s.player->GetComponentsInChildren<Velmor::IdleGame::StackPresenter>();
+    s.player->GetComponentsInChildren(s.carried);
     s.previous = goalName_;
     s.now = now;
     autoplay::Scan(catalog, s, [this](platform::GameObject* area) { return IsAvoided(area); });

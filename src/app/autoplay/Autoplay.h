@@ -105,6 +105,7 @@ private:
     Output output_;
     autoplay::Walker walker_;
     std::unique_ptr<autoplay::Catalog> catalog_;
+    std::unique_ptr<autoplay::Scene> scene_;  // read afresh each frame, its lists' storage kept
     std::vector<Avoided> avoided_;
     std::string goalName_ = "idle";
 

@@ -93,7 +93,28 @@ void Walk(platform::GameObject* object, Catalog& into) {
 }  // namespace
 
 void Catalog::Build(platform::World& world, float now) {
-    *this = Catalog{};
+    // Afresh, but on the lists' old storage: the scene is walked every few seconds.
+    Catalog fresh;
+    auto keep = [](auto& from, auto& to) {
+        from.clear();
+        to.swap(from);
+    };
+    keep(movements, fresh.movements);
+    keep(wallets, fresh.wallets);
+    keep(zones, fresh.zones);
+    keep(taking, fresh.taking);
+    keep(transfer, fresh.transfer);
+    keep(consumers, fresh.consumers);
+    keep(absorption, fresh.absorption);
+    keep(moneyCreators, fresh.moneyCreators);
+    keep(healing, fresh.healing);
+    keep(barricades, fresh.barricades);
+    keep(captures, fresh.captures);
+    keep(stations, fresh.stations);
+    keep(upgradePanels, fresh.upgradePanels);
+    keep(finishScreens, fresh.finishScreens);
+    keep(spawners, fresh.spawners);
+    *this = std::move(fresh);
     for (platform::GameObject* root : world.Roots()) Walk(root, *this);
     builtAt = now;
     built = true;

@@ -268,6 +268,30 @@ const Scene::Zone* Scene::NextPaidZone() const {
     return best;
 }
 
+namespace {
+// Empties `from` and hands its storage to `to`.
+template <class V>
+void KeepStorage(V& from, V& to) {
+    from.clear();
+    to.swap(from);
+}
+}  // namespace
+
+void Scene::Clear() {
+    Scene fresh;
+    KeepStorage(carried, fresh.carried);
+    KeepStorage(previous, fresh.previous);
+    KeepStorage(zones, fresh.zones);
+    KeepStorage(moneyTables, fresh.moneyTables);
+    KeepStorage(factories, fresh.factories);
+    KeepStorage(sales, fresh.sales);
+    KeepStorage(drops, fresh.drops);
+    KeepStorage(captures, fresh.captures);
+    KeepStorage(stations, fresh.stations);
+    KeepStorage(panel.rows, fresh.panel.rows);
+    *this = std::move(fresh);
+}
+
 void Scan(const Catalog& catalog, Scene& s, const Avoided& avoided) {
     ScanZones(catalog, s, avoided);
     ScanStations(catalog.taking, s, s.moneyTables, avoided);

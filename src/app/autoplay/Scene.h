@@ -119,6 +119,10 @@ struct Scene {
     };
     Finish finish;
 
+    /// Back to an empty scene; the lists keep their storage, so reading the
+    /// scene every frame allocates nothing once they have grown.
+    void Clear();
+
     int Money() const;
     /// Items of `layer` the player carries.
     int Carried(int layer) const;

@@ -92,6 +92,13 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
+    /// As above into `out` (cleared first), keeping its storage: for callers
+    /// that ask every frame.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
 
     // --- physics callbacks, delivered to every component with the hook ----
     void SendTriggerEnter(Collider& other);
