@@ -94,6 +94,11 @@ std::string Fixed(double v, int decimals) {
 
 std::string Quote(const std::string& object) { return "'" + object + "'"; }
 
+// "file: what", unless the message names the file first already (load errors do).
+std::string About(const std::string& file, const std::string& what) {
+    return what.rfind(file + ":", 0) == 0 ? what : file + ": " + what;
+}
+
 // Where a place can be stepped into: its centre first, then a grid over the
 // footprint of its trigger volume (kept a little inside the edges).
 std::vector<glm::vec3> Candidates(const SurveyPlace& p) {
@@ -222,7 +227,7 @@ void DataCheck::CheckFiles() {
             }
         } catch (const std::exception& e) {
             ++broken;
-            Problem(file + ": " + e.what());
+            Problem(About(file, e.what()));
         }
         for (const std::string& w : warnings.Take()) Problem(file + ": the log said while loading it: " + w);
     }
@@ -234,122 +239,141 @@ void DataCheck::CheckFiles() {
         " templates and assets load" + (broken ? ", " + std::to_string(broken) + " do not" : ""));
 }
 
+namespace {
+
+// One run of a level as in play, on the scratch data folder.
+std::unique_ptr<Game> StartLevel(const std::filesystem::path& assets, const std::filesystem::path& data,
+                                 const std::string& scene, const std::vector<std::string>& paidGuids) {
+    GameOptions options;
+    options.assets = assets;
+    options.dataDir = data;
+    options.startScene = scene;
+    options.seed = 1;
+    options.printSceneLoads = false;
+    auto game = std::make_unique<Game>(options);
+    // A zone found paid at load unlocks what it guards, as for a returning player.
+    for (const std::string& guid : paidGuids)
+        platform::ISettingsStore::Current()->SetString(guid, R"({"_dynamicCost":{"_currentCost":0}})");
+    game->Start();
+    for (int i = 0; i < 3; ++i) game->Step();  // before-first-frame steps: loads, unlocks, a re-bake
+    return game;
+}
+
+double BakeMilliseconds(platform::Navigation& nav) {
+    const auto t0 = std::chrono::steady_clock::now();
+    nav.Bake();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+std::string DataCheck::CheckPlaces(const std::string& file, platform::Navigation& nav, const LevelSurvey& s,
+                                   bool allBought, std::set<std::string>& reported, int& reached, int& inactive) {
+    auto complain = [&](const std::string& what) { Problem(file + ": " + what); };
+    if (!s.hasPlayer) return "no player (an object with BodyMovement)";
+    glm::vec3 start{};
+    if (!nav.SamplePosition(s.playerStart, nav.DestinationTolerance(), start))
+        return "'" + s.player + "': the player's start lies off the walkable area";
+    for (const SurveyPlace& p : s.places) {
+        if (!p.active) {
+            if (allBought) ++inactive;
+            continue;
+        }
+        float missing = 0.0f;
+        const Reach r = CanReach(nav, start, p, missing);
+        if (r == Reach::Reachable) {
+            if (allBought) ++reached;
+            continue;
+        }
+        if (!reported.insert(p.object).second) continue;
+        const std::string when = allBought ? " once every buy zone is paid" : " as the level opens";
+        complain(Quote(p.object) + " (" + p.what + ", a " + KindName(p.kind) + ") " +
+                 (r == Reach::OffMesh ? "lies off the walkable area" + when
+                                      : "cannot be reached from the player's start" + when + " (the nearest path ends " +
+                                            Fixed(missing, 1) + " m short)"));
+    }
+    return {};
+}
+
+std::string DataCheck::CheckPools(const std::string& file, const LevelSurvey& s) {
+    std::string note;
+    for (const SurveyPool& pool : s.pools) {
+        std::map<int, int> largest, largestWave;
+        for (std::size_t w = 0; w < pool.waves.size(); ++w)
+            for (const auto& [type, count] : pool.waves[w])
+                if (count > largest[type]) {
+                    largest[type] = count;
+                    largestWave[type] = static_cast<int>(w);
+                }
+        for (const auto& [type, count] : largest) {
+            const std::string where = file + ": " + Quote(pool.object) + ": wave " + std::to_string(largestWave[type]);
+            if (type < 0) {
+                Problem(where + " has a squad whose template is no soldier");
+                continue;
+            }
+            auto it = pool.pool.find(type);
+            const int have = it == pool.pool.end() ? 0 : it->second;
+            if (have < count)
+                Problem(where + " sends " + std::to_string(count) + " enemies of " + TroopsTypeName(type) +
+                        ", the pool (_allSpawnedEnemies) holds " + std::to_string(have));
+            note += (note.empty() ? "" : ", ") + TroopsTypeName(type) + " " + std::to_string(have) + " for " +
+                    std::to_string(count);
+        }
+    }
+    return note;
+}
+
 void DataCheck::CheckLevel(const std::string& scene) {
     if (std::find(scenes_.begin(), scenes_.end(), scene) == scenes_.end()) return;  // broken file, reported
     const std::string file = platform::ScenePath(scene);
     ScratchFolder data(scene);
     CatchWarnings warnings;
-    auto complain = [&](const std::string& what) { Problem(file + ": " + what); };
-    std::set<std::string> heard;  // the second load repeats the first one's lines
+    std::set<std::string> heard;  // the second run repeats the first one's lines
     auto logged = [&](const char* when) {
         for (const std::string& w : warnings.Take())
-            if (heard.insert(w).second) complain(std::string("the log said ") + when + ": " + w);
+            if (heard.insert(w).second) Problem(file + ": the log said " + when + ": " + w);
     };
     try {
-        GameOptions options;
-        options.assets = assets_;
-        options.dataDir = data.Path();
-        options.startScene = scene;
-        options.seed = 1;
-        options.printSceneLoads = false;
-        Game game(options);
-        game.Start();
-        for (int i = 0; i < 3; ++i) game.Step();
+        // As the level opens.
+        std::unique_ptr<Game> game = StartLevel(assets_, data.Path(), scene, {});
         logged("at load");
-        platform::World& world = game.GetWorld();
-        auto* nav = world.Get<platform::Navigation>();
-        const auto t0 = std::chrono::steady_clock::now();
-        nav->Bake();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        auto* nav = game->GetWorld().Get<platform::Navigation>();
+        const double ms = BakeMilliseconds(*nav);
         bakeTimes_.emplace_back(scene, ms);
         if (!nav->HasNavMesh()) {
-            complain("no navmesh baked (no active NavMeshSurface?)");
+            Problem(file + ": no navmesh baked (no active NavMeshSurface?)");
             return;
         }
-
-        // Reachability: first as the level opens, then with every zone paid.
-        int reached = 0, inactive = 0;
+        const LevelSurvey opening = SurveyScene(game->GetWorld().Roots());
         std::set<std::string> reported;
-        auto checkPlaces = [&](const LevelSurvey& s, bool allBought) {
-            if (!s.hasPlayer) {
-                complain("no player (an object with BodyMovement)");
-                return false;
-            }
-            glm::vec3 start{};
-            if (!nav->SamplePosition(s.playerStart, nav->DestinationTolerance(), start)) {
-                complain(Quote(s.player) + ": the player's start lies off the walkable area");
-                return false;
-            }
-            for (const SurveyPlace& p : s.places) {
-                if (!p.active) {
-                    if (allBought) ++inactive;
-                    continue;
-                }
-                float missing = 0.0f;
-                const Reach r = CanReach(*nav, start, p, missing);
-                if (r == Reach::Reachable) {
-                    if (allBought) ++reached;
-                    continue;
-                }
-                if (!reported.insert(p.object).second) continue;
-                const std::string when = allBought ? " once every buy zone is paid" : " as the level opens";
-                complain(Quote(p.object) + " (" + p.what + ", a " + KindName(p.kind) + ") " +
-                         (r == Reach::OffMesh ? "lies off the walkable area" + when
-                                              : "cannot be reached from the player's start" + when +
-                                                    " (the nearest path ends " + Fixed(missing, 1) + " m short)"));
-            }
-            return true;
-        };
-        const LevelSurvey opening = SurveyScene(world.Roots());
-        if (!checkPlaces(opening, false)) return;
-
-        // Pools against waves.
-        std::string poolNote;
-        for (const SurveyPool& pool : opening.pools) {
-            std::map<int, int> largest;
-            std::map<int, int> largestWave;
-            for (std::size_t w = 0; w < pool.waves.size(); ++w)
-                for (const auto& [type, count] : pool.waves[w])
-                    if (count > largest[type]) {
-                        largest[type] = count;
-                        largestWave[type] = static_cast<int>(w);
-                    }
-            for (const auto& [type, count] : largest) {
-                auto it = pool.pool.find(type);
-                const int have = it == pool.pool.end() ? 0 : it->second;
-                if (type < 0) {
-                    complain(Quote(pool.object) + ": wave " + std::to_string(largestWave[type]) +
-                             " has a squad whose template is no soldier");
-                    continue;
-                }
-                if (have < count)
-                    complain(Quote(pool.object) + ": wave " + std::to_string(largestWave[type]) + " sends " +
-                             std::to_string(count) + " enemies of " + TroopsTypeName(type) +
-                             ", the pool (_allSpawnedEnemies) holds " + std::to_string(have));
-                poolNote += (poolNote.empty() ? "" : ", ") + TroopsTypeName(type) + " " + std::to_string(have) +
-                            " for " + std::to_string(count);
-            }
+        int reached = 0, inactive = 0;
+        if (std::string e = CheckPlaces(file, *nav, opening, false, reported, reached, inactive); !e.empty()) {
+            Problem(file + ": " + e);
+            return;
         }
+        const std::string poolNote = CheckPools(file, opening);
+        std::vector<std::string> guids;
+        for (const SurveyBuyZone& z : opening.buyZones)
+            if (!z.guid.empty()) guids.push_back(z.guid);
+        game.reset();
+        logged("while it ran");
 
         // Every zone paid, as a returning player who bought them all.
-        auto* store = platform::ISettingsStore::Current();
-        for (const SurveyBuyZone& z : opening.buyZones)
-            if (!z.guid.empty()) store->SetString(z.guid, R"({"_dynamicCost":{"_currentCost":0}})");
-        game.Scenes().LoadSceneNow(scene);
-        for (int i = 0; i < 3; ++i) game.Step();
+        game = StartLevel(assets_, data.Path(), scene, guids);
         logged("with every buy zone paid");
-        const auto t1 = std::chrono::steady_clock::now();
-        nav->Bake();
-        const double msAll = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
-        const LevelSurvey bought = SurveyScene(world.Roots());
-        checkPlaces(bought, true);
+        nav = game->GetWorld().Get<platform::Navigation>();
+        const double msAll = BakeMilliseconds(*nav);
+        const LevelSurvey bought = SurveyScene(game->GetWorld().Roots());
+        if (std::string e = CheckPlaces(file, *nav, bought, true, reported, reached, inactive); !e.empty())
+            Problem(file + ": " + e);
         Say(scene + ": navmesh baked in " + Fixed(ms, 1) + " ms (" + Fixed(msAll, 1) + " ms with every zone paid); " +
             std::to_string(reached) + " zones, spots and positions reachable" +
             (inactive ? " (" + std::to_string(inactive) + " switched off in play, not checked)" : "") + "; " +
             std::to_string(opening.buyZones.size()) + " buy zones" +
             (poolNote.empty() ? "" : "; pool for the largest wave: " + poolNote));
+        game.reset();
     } catch (const std::exception& e) {
-        complain(e.what());
+        Problem(About(file, e.what()));
     }
     logged("while it ran");
 }

@@ -25,9 +25,15 @@
 // Nothing is written outside a scratch folder, removed afterwards.
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct LevelSurvey;
+namespace platform {
+class Navigation;
+}
 
 class DataCheck {
 public:
@@ -48,6 +54,12 @@ public:
 private:
     void CheckFiles();
     void CheckLevel(const std::string& scene);
+    /// Problems of the places not reachable; returns what stops the check
+    /// (no player, a start off the walkable area), empty when it went through.
+    std::string CheckPlaces(const std::string& file, platform::Navigation& nav, const LevelSurvey& survey,
+                            bool allBought, std::set<std::string>& reported, int& reached, int& inactive);
+    /// Problems of pools too small for a wave; returns the pools' summary.
+    std::string CheckPools(const std::string& file, const LevelSurvey& survey);
     void CheckGuids();
     void CheckStations();
     void Say(const std::string& line) const;

@@ -1,7 +1,6 @@
-// The data check on copies of the real assets folder: a sound copy passes,
-// and each deliberately broken copy fails with a message that names the file
-// and the object. The copies play Front and Sandbox as their levels, so the
-// cases do not depend on what the five levels hold.
+// The data check on the game's assets folder, which passes, and on copies of
+// it with one level deliberately broken, each of which fails with a message
+// that names the file and the object.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,12 +23,7 @@ const std::filesystem::path kAssets = std::filesystem::path(ARMYBASE_SOURCE_DIR)
 
 class AssetsCopy {
 public:
-    explicit AssetsCopy(const std::vector<std::string>& sceneList) {
-        std::filesystem::copy(kAssets, Root(), std::filesystem::copy_options::recursive);
-        Json list = Json::array();
-        for (const std::string& s : sceneList) list.push_back(s);
-        std::ofstream(Root() / "scenes/scenes.json") << list.dump();
-    }
+    AssetsCopy() { std::filesystem::copy(kAssets, Root(), std::filesystem::copy_options::recursive); }
     std::filesystem::path Root() const { return dir_.Path() / "assets"; }
 
     Json Read(const std::string& path) const {
@@ -73,18 +67,21 @@ CheckRun Check(const std::filesystem::path& assets) {
     return run;
 }
 
-const std::vector<std::string> kTryOuts = {"Boot", "Front", "Sandbox"};
-
 }  // namespace
 
-TEST(DataCheck, ASoundCopyPassesAndPrintsTheBakeTimesAndTheStationsByID) {
-    AssetsCopy copy(kTryOuts);
-    const CheckRun run = Check(copy.Root());
+TEST(DataCheck, TheGamesAssetsPassAndEachLevelsBakeTimeIsPrinted) {
+    const CheckRun run = Check(kAssets);
     EXPECT_TRUE(run.passed) << run.output;
-    for (const char* part : {"Front: navmesh baked in ", "Sandbox: navmesh baked in ", "data check passed",
-                             "ID 100: Front 'Player Upgrade Station', ", "Sandbox 'Player Upgrade Station': shared on purpose"})
+    for (int level = 1; level <= 5; ++level) {
+        const std::string part = "Level_" + std::to_string(level) + ": navmesh baked in ";
         EXPECT_NE(run.output.find(part), std::string::npos) << part << " missing from\n" << run.output;
+    }
+    EXPECT_NE(run.output.find("ID 100: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("shared on purpose"), std::string::npos) << run.output;
+    std::printf("%s", run.output.c_str());
 }
+
+namespace {
 
 struct Breakage {
     std::string name;
@@ -97,8 +94,10 @@ void PrintTo(const Breakage& b, std::ostream* os) { *os << b.name; }
 
 class BrokenCopy : public ::testing::TestWithParam<Breakage> {};
 
+}  // namespace
+
 TEST_P(BrokenCopy, FailsWithAMessageNamingTheFileAndTheObject) {
-    AssetsCopy copy(kTryOuts);
+    AssetsCopy copy;
     copy.Edit(GetParam().scene, GetParam().change);
     const CheckRun run = Check(copy.Root());
     EXPECT_FALSE(run.passed) << run.output;
@@ -115,53 +114,54 @@ TEST_P(BrokenCopy, FailsWithAMessageNamingTheFileAndTheObject) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenCopy,
     ::testing::Values(
-        Breakage{"UnreachableZone", "Sandbox",
+        Breakage{"UnreachableZone", "Level_2",
                  [](Json& scene) {
-                     // An island of ground of its own, with the watchtower's zone on it.
-                     scene["objects"].push_back(Json::parse(R"({"name": "Island", "transform": {"position": [60, 0, 0]},
+                     // An island of ground of its own, with the medic's zone on it.
+                     scene["objects"].push_back(Json::parse(R"({"name": "Island", "transform": {"position": [70, 0, 0]},
                          "components": [{"type": "NavMeshSurface", "fields": {"size": [6, 0, 6]}}]})"));
-                     AssetsCopy::Top(scene, "Watchtower Buy Zone")["transform"]["position"] = {60, 0, 0};
+                     AssetsCopy::Top(scene, "Medic Zone")["transform"]["position"] = {70, 0, 0};
                  },
-                 {"scenes/Sandbox.json: 'Watchtower Buy Zone' (NormalBuyZonePresenter, a zone) cannot be reached from "
-                  "the player's start as the level opens"}},
-        Breakage{"ZoneOffTheGround", "Front",
-                 [](Json& scene) { AssetsCopy::Top(scene, "Player Upgrade Station")["transform"]["position"] = {80, 0, 0}; },
-                 {"scenes/Front.json: 'Player Upgrade Station' (PlayerUpgrader, a zone) lies off the walkable area"}},
-        Breakage{"PoolTooSmall", "Front",
+                 {"scenes/Level_2.json: 'Medic Zone' (NormalBuyZonePresenter, a zone) cannot be reached from the "
+                  "player's start"}},
+        Breakage{"ZoneOffTheGround", "Level_3",
+                 [](Json& scene) { AssetsCopy::Top(scene, "Reload Area")["transform"]["position"] = {90, 0, 0}; },
+                 {"scenes/Level_3.json: 'Reload Area/Drop' (ObjectConsumerZone, a zone) lies off the walkable area"}},
+        Breakage{"PoolTooSmall", "Level_4",
                  [](Json& scene) {
                      AssetsCopy::ComponentOf(AssetsCopy::Top(scene, "Enemy Spawner"), "EnemySpawner")["fields"]
-                                            ["_allSpawnedEnemies"][0]["_squadCount"] = 2;
+                                            ["_allSpawnedEnemies"][2]["_squadCount"] = 1;
                  },
-                 {"scenes/Front.json: 'Enemy Spawner': wave 0 sends 3 enemies of Infantry (0), the pool "
-                  "(_allSpawnedEnemies) holds 2"}},
-        Breakage{"DuplicateGuid", "Sandbox",
+                 {"scenes/Level_4.json: 'Enemy Spawner': wave 3 sends 2 enemies of Grenadier (2), the pool "
+                  "(_allSpawnedEnemies) holds 1"}},
+        Breakage{"DuplicateGuid", "Level_5",
                  [](Json& scene) {
-                     AssetsCopy::ComponentOf(AssetsCopy::Top(scene, "Watchtower Buy Zone"),
-                                             "NormalBuyZonePresenter")["fields"]["_guid"] = "sandbox-factory-zone";
+                     for (Json& o : AssetsCopy::Top(scene, "Medic Zone")["overrides"])
+                         if (o.value("type", "") == "NormalBuyZonePresenter") o["fields"]["_guid"] = "level2-medical-post";
                  },
-                 {"buy zone guid \"sandbox-factory-zone\" is used by 2 zones",
-                  "scenes/Sandbox.json 'Factory Buy Zone'", "scenes/Sandbox.json 'Watchtower Buy Zone'"}},
-        Breakage{"StationIdOfThePlayerOnABarrack", "Front",
+                 {"buy zone guid \"level2-medical-post\" is used by 2 zones", "scenes/Level_2.json 'Medic Zone'",
+                  "scenes/Level_5.json 'Medic Zone'"}},
+        Breakage{"StationIdOfThePlayerOnABarrack", "Level_2",
                  [](Json& scene) {
-                     for (Json& o : AssetsCopy::Top(scene, "Barrack")["overrides"])
-                         if (o["type"] == "BarrackUpgrader") o["fields"]["ID"] = 100;
+                     for (Json& o : AssetsCopy::Top(scene, "Rifle Barrack")["children"][0]["overrides"])
+                         if (o.value("type", "") == "BarrackUpgrader") o["fields"]["ID"] = 100;
                  },
-                 {"upgrade station ID 100 is shared by", "Front 'Barrack/Upgrade Station'", "an error",
-                  "governs the player", "governs a barrack of Infantry (0)"}},
-        Breakage{"UnknownComponent", "Front",
+                 {"upgrade station ID 100 is shared by", "Level_2 'Rifle Barrack/Barrack/Upgrade Station'",
+                  "an error", "governs the player", "governs a barrack of Infantry (0)"}},
+        Breakage{"UnknownComponent", "Level_3",
                  [](Json& scene) { AssetsCopy::Top(scene, "Offensive")["components"].push_back({{"type", "NoSuchThing"}}); },
-                 {"scenes/Front.json:", "'Offensive'", "NoSuchThing"}}),
+                 {"scenes/Level_3.json:", "'Offensive'", "NoSuchThing"}}),
     [](const auto& p) { return testsupport::CaseName(p.param.name); });
 
 TEST(DataCheckCommand, ExitsOneAndPrintsTheProblemsOfABrokenCopy) {
-    AssetsCopy copy(kTryOuts);
-    copy.Edit("Front", [](Json& scene) {
+    AssetsCopy copy;
+    copy.Edit("Level_2", [](Json& scene) {
         AssetsCopy::ComponentOf(AssetsCopy::Top(scene, "Enemy Spawner"), "EnemySpawner")["fields"]["_allSpawnedEnemies"][0]
                                ["_squadCount"] = 1;
     });
     const testsupport::RunResult run = testsupport::RunArmybase("--check-data --assets '" + copy.Root().string() + "'");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("problem: scenes/Front.json: 'Enemy Spawner': wave 0 sends 3 enemies"), std::string::npos)
+    EXPECT_NE(run.output.find("problem: scenes/Level_2.json: 'Enemy Spawner': wave 0 sends 4 enemies of Infantry (0)"),
+              std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("data check failed"), std::string::npos) << run.output;
 }
