@@ -74,9 +74,11 @@ struct Run {
         }
     }
     ~Run() {
+        // Everything that listens to the game goes before it.
         recorder.reset();
         bot.reset();
         tally.reset();
+        replaying.reset();
         game.reset();
         if (!scratch.empty()) {
             std::error_code ec;

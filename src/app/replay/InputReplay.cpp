@@ -59,7 +59,7 @@ void InputReplay::Attach(Game& game) {
 
 float InputReplay::BeforeFrame() {
     if (Done() || !game_) return 0.0f;
-    const Frame& frame = recording_.frames[next_];
+    const Frame& frame = recording_.frames[entry_];
     // A window sets its size once before the first frame's events.
     if (recording_.header.windowed && next_ == 0 && frame.screen) {
         screen_ = *frame.screen;
@@ -70,6 +70,10 @@ float InputReplay::BeforeFrame() {
     if (recording_.header.windowed) SyncScreen();
     Feed(frame.afterSync);
     ++next_;
+    if (++repeated_ >= frame.times) {
+        ++entry_;
+        repeated_ = 0;
+    }
     return frame.frameTime;
 }
 
@@ -125,11 +129,9 @@ void InputReplay::Diverged(const std::string& what) {
 }
 
 std::string InputReplay::Describe() const {
-    double seconds = 0.0;
-    for (const Frame& f : recording_.frames) seconds += f.frameTime;
     char text[256];
-    std::snprintf(text, sizeof text, "replay: %zu frames (%.1f s) of a %s run, seed %s, from %s, %zu saved values%s%s",
-                  recording_.frames.size(), seconds, recording_.header.windowed ? "window" : "headless",
+    std::snprintf(text, sizeof text, "replay: %llu frames (%.1f s) of a %s run, seed %s, from %s, %zu saved values%s%s",
+                  static_cast<unsigned long long>(recording_.FrameCount()), recording_.Seconds(), recording_.header.windowed ? "window" : "headless",
                   recording_.header.seed ? std::to_string(*recording_.header.seed).c_str() : "unset",
                   recording_.header.startScene.empty() ? "the start-up scene" : recording_.header.startScene.c_str(),
                   recording_.header.saved.size(), recording_.complete ? "" : "; the run did not end in order: ",

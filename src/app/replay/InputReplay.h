@@ -37,12 +37,13 @@ public:
 
     /// Starts following `game` (after its Start()).
     void Attach(Game& game);
-    bool Done() const { return next_ >= recording_.frames.size(); }
+    bool Done() const { return entry_ >= recording_.frames.size(); }
     /// Feeds the coming frame's input; returns the frame time to step it with.
     float BeforeFrame();
     /// Compares the game with the recording's check for this frame, if any.
     void AfterStep();
 
+    /// Frames replayed so far.
     std::uint64_t Frames() const { return next_; }
     /// The first difference from the recorded run: "frame 1200: hash 1f.. where the run had 3a..".
     const std::optional<std::string>& Divergence() const { return divergence_; }
@@ -57,7 +58,9 @@ private:
 
     Recording recording_;
     Game* game_ = nullptr;
-    std::size_t next_ = 0;
+    std::size_t entry_ = 0;       ///< the recording's frame entry being replayed
+    std::uint64_t repeated_ = 0;  ///< times that entry was replayed so far
+    std::uint64_t next_ = 0;      ///< frames replayed
     std::size_t nextCheck_ = 0;
     std::size_t nextScene_ = 0;
     glm::vec2 screen_{0.0f};

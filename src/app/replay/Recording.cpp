@@ -23,7 +23,7 @@ namespace {
 constexpr std::uint32_t kMaxChunk = 64u << 20;   ///< bytes, packed or unpacked
 constexpr std::uint64_t kMaxString = 1u << 16;   ///< bytes of a key, a value, a name
 constexpr std::uint64_t kMaxCount = 1u << 20;    ///< saved values, events of a frame
-constexpr std::uint64_t kMaxRepeat = 1ull << 32; ///< frames of one repeat record
+constexpr std::uint64_t kMaxFrames = 1ull << 40; ///< frames of a whole recording (six centuries at 60 a second)
 constexpr int kPositionSame = 16;                ///< event kind flag: at the pointer's last position
 
 enum Tag : char { kHeader = 'H', kFrame = 'F', kRepeat = 'R', kScene = 'S', kCheck = 'C', kEnd = 'E' };
@@ -170,7 +170,8 @@ std::vector<InputEvent> ReadEvents(Reader& r, std::vector<std::pair<int, glm::ve
                 if (!at) r.Fail("a pointer repeats a position it never had");
                 e.position = *at;
             } else {
-                e.position = {r.Float(), r.Float()};
+                const float x = r.Float();
+                e.position = {x, r.Float()};
                 *LastOf(last, e.pointerId, true) = e.position;
             }
         }
@@ -191,7 +192,8 @@ void ReadHeader(Reader& r, Header& h) {
     }
     h.windowed = (flags & 2) != 0;
     h.startScene = r.String();
-    h.screen = {r.Float(), r.Float()};
+    const float width = r.Float();
+    h.screen = {width, r.Float()};
     const std::uint64_t n = r.Count(kMaxCount, "saved values");
     for (std::uint64_t i = 0; i < n; ++i) {
         std::string key = r.String();
@@ -227,21 +229,35 @@ void ReadRecords(Reader& r, ParseState& st) {
                 Frame f;
                 if (flags & kNewFrameTime) st.frameTime = r.Float();
                 f.frameTime = st.frameTime;
-                if (flags & kScreen) f.screen = glm::vec2(r.Float(), r.Float());
+                if (flags & kScreen) {
+                    const float width = r.Float();  // in order: arguments have none
+                    f.screen = glm::vec2(width, r.Float());
+                }
                 if (flags & kBefore) f.beforeSync = ReadEvents(r, st.last);
                 if (flags & kAfter) f.afterSync = ReadEvents(r, st.last);
+                if (st.frames + 1 > kMaxFrames) r.Fail("more frames than any run plays");
                 st.out.frames.push_back(std::move(f));
                 ++st.frames;
                 break;
             }
             case kRepeat: {
-                const std::uint64_t n = r.Count(kMaxRepeat, "repeated frames");
-                // A repeat costs memory as it is unfolded: the file's size
-                // bounds what an honest writer makes, a lie is refused.
-                if (st.frames + n > (1ull << 27)) r.Fail("more frames than any run plays");
-                Frame f;
-                f.frameTime = st.frameTime;
-                st.out.frames.insert(st.out.frames.end(), static_cast<std::size_t>(n), f);
+                const std::uint64_t n = r.Count(kMaxFrames, "repeated frames");
+                if (n == 0) r.Fail("a repeat of no frames");
+                if (st.frames + n > kMaxFrames) r.Fail("more frames than any run plays");
+                // Folded into one entry: a lying count costs nothing but the loop.
+                auto& frames = st.out.frames;
+                const bool same = !frames.empty() && frames.back().beforeSync.empty() && frames.back().afterSync.empty() &&
+                                  !frames.back().screen &&
+                                  std::bit_cast<std::uint32_t>(frames.back().frameTime) ==
+                                      std::bit_cast<std::uint32_t>(st.frameTime);
+                if (same) {
+                    frames.back().times += n;
+                } else {
+                    Frame f;
+                    f.frameTime = st.frameTime;
+                    f.times = n;
+                    frames.push_back(std::move(f));
+                }
                 st.frames += n;
                 break;
             }
@@ -281,6 +297,18 @@ std::uint32_t LittleU32(std::string_view b, std::size_t at) {
 }
 
 }  // namespace
+
+std::uint64_t Recording::FrameCount() const {
+    std::uint64_t n = 0;
+    for (const Frame& f : frames) n += f.times;
+    return n;
+}
+
+double Recording::Seconds() const {
+    double seconds = 0.0;
+    for (const Frame& f : frames) seconds += static_cast<double>(f.frameTime) * static_cast<double>(f.times);
+    return seconds;
+}
 
 std::string PackChunk(std::string_view records) {
     uLongf packedSize = compressBound(static_cast<uLong>(records.size()));

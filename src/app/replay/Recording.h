@@ -57,6 +57,9 @@ struct Frame {
     std::vector<InputEvent> beforeSync;
     std::vector<InputEvent> afterSync;
     std::optional<glm::vec2> screen;  ///< the screen size set this frame (window runs)
+    /// Frames in a row like this one (read from repeat records: no input, so
+    /// a long idle stretch costs one entry, whatever a file claims).
+    std::uint64_t times = 1;
 };
 
 struct Header {
@@ -80,13 +83,18 @@ struct Check {
 
 struct Recording {
     Header header;
-    std::vector<Frame> frames;
+    std::vector<Frame> frames;  ///< in order; each stands for `times` frames
     std::vector<SceneMark> scenes;
     std::vector<Check> checks;
     /// The end record was read: the run stopped in order, not killed.
     bool complete = false;
     /// Why the reading stopped early (a torn last chunk), for the replay's first line.
     std::string cutShort;
+
+    /// Frames the run stepped (the entries' `times` summed).
+    std::uint64_t FrameCount() const;
+    /// Seconds of game time they stepped.
+    double Seconds() const;
 };
 
 /// Reads a recording; throws platform::DataError naming `source` for

@@ -1,0 +1,169 @@
+// --record and --replay through the armybase binary: a bot's run over real
+// battles, a scripted run, a run started from saved progress and a run killed
+// midway replay frame for frame (the trace hashes and level lines match, and
+// the replay's own checks pass); changed input is caught at its frame.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/replay/Recording.h"
+#include "support/BattleLevels.h"
+#include "support/RunArmybase.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+using testsupport::RunArmybase;
+using testsupport::RunResult;
+
+std::vector<std::string> Matching(const std::string& output, const std::string& pattern) {
+    std::vector<std::string> lines;
+    const std::regex re(pattern);
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, re)) lines.push_back(line);
+    return lines;
+}
+
+const char* kCompared = "^(trace frame |level .* finished in |scene .* loaded)";
+
+class ReplayCliTest : public ::testing::Test {
+protected:
+    testsupport::TempFolder dir_{"armybase-replay"};
+    testsupport::BattleLevels levels_{dir_ / "assets", 5};
+    std::string assets_ = " --assets " + levels_.Root().string();
+    std::string rec_ = (dir_ / "run.rec").string();
+
+    std::string Data(const std::string& name) const { return " --data-dir " + (dir_ / name).string(); }
+};
+
+TEST_F(ReplayCliTest, ABotRunOverTwoLevelsReplaysFrameForFrame) {
+    const RunResult played = RunArmybase("--levels 2 --seed 5 --trace-hash 120 --record " + rec_ + assets_ + Data("a"));
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("record: "), std::string::npos);
+    const RunResult replayed = RunArmybase("--replay " + rec_ + " --trace-hash 120" + assets_);
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("checks and 4 scene loads as recorded"), std::string::npos) << replayed.output;
+    const auto expected = Matching(played.output, kCompared);
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_EQ(Matching(replayed.output, kCompared), expected);
+}
+
+TEST_F(ReplayCliTest, ARunFromSavedProgressReplaysFromThatProgress) {
+    ASSERT_EQ(RunArmybase("--levels 1 --seed 6" + assets_ + Data("a")).status, 0);
+    const RunResult played = RunArmybase("--levels 1 --seed 6 --trace-hash 60 --record " + rec_ + assets_ + Data("a"));
+    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_NE(played.output.find("scene Level_2 loaded"), std::string::npos) << played.output;
+    const RunResult replayed = RunArmybase("--replay " + rec_ + " --trace-hash 60" + assets_);
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("saved progress loaded"), std::string::npos) << replayed.output;
+    EXPECT_EQ(Matching(replayed.output, kCompared), Matching(played.output, kCompared));
+}
+
+TEST_F(ReplayCliTest, AScriptedRunReplays) {
+    const std::string script = std::string(ARMYBASE_SOURCE_DIR) + "/tests/flow/sandbox/scripts/road.json";
+    const RunResult played =
+        RunArmybase("--headless --scene Sandbox --input-script " + script + " --trace-hash 30 --record " + rec_ + Data("a"));
+    ASSERT_EQ(played.status, 0) << played.output;
+    const RunResult replayed = RunArmybase("--replay " + rec_ + " --trace-hash 30");
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(Matching(replayed.output, kCompared), Matching(played.output, kCompared));
+}
+
+TEST_F(ReplayCliTest, ChangedInputIsCaughtAtTheFrameItChanges) {
+    ASSERT_EQ(RunArmybase("--levels 1 --seed 7 --record " + rec_ + assets_ + Data("a")).status, 0);
+    replay::Recording r = replay::LoadRecording(rec_);
+    // The bot's push towards its first goal, turned the other way.
+    std::uint64_t changed = 0;
+    std::uint64_t frame = 0;
+    for (std::size_t i = 0; i < r.frames.size() && !changed; ++i) {
+        frame += r.frames[i].times;
+        for (replay::InputEvent& e : r.frames[i].afterSync)
+            if (e.kind == replay::InputEvent::Kind::Move && !changed) {
+                e.position.x = -e.position.x;
+                changed = frame;
+            }
+    }
+    ASSERT_GT(changed, 0u);
+    const std::string tampered = (dir_ / "tampered.rec").string();
+    {
+        replay::RecordingWriter writer(tampered, r.header);
+        std::size_t check = 0, scene = 0;
+        std::uint64_t written = 0;
+        auto marks = [&] {
+            while (scene < r.scenes.size() && r.scenes[scene].frame == written) writer.AddScene(r.scenes[scene++]);
+            while (check < r.checks.size() && r.checks[check].frame == written) writer.AddCheck(r.checks[check++]);
+        };
+        for (const replay::Frame& f : r.frames)
+            for (std::uint64_t t = 0; t < f.times; ++t) {
+                marks();
+                writer.AddFrame(f);
+                ++written;
+            }
+        marks();
+        writer.Finish(written);
+    }
+    const RunResult replayed = RunArmybase("--replay " + tampered + assets_);
+    EXPECT_EQ(replayed.status, 1) << replayed.output;
+    const std::smatch m = [&] {
+        std::smatch found;
+        static const std::regex at("parted from the recorded run at frame ([0-9]+)");
+        std::regex_search(replayed.output, found, at);
+        return found;
+    }();
+    ASSERT_FALSE(m.empty()) << replayed.output;
+    // Caught at the first check after the change, a second of frames at most.
+    EXPECT_GE(std::stoul(m[1]), changed);
+    EXPECT_LE(std::stoul(m[1]), changed + 60);
+}
+
+TEST_F(ReplayCliTest, TheRecordingOfAKilledRunReplaysUpToTheKill) {
+    const std::string binary = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase";
+    const std::vector<std::string> args = {binary,   "--levels", "5",        "--seed",
+                                           "8",      "--record", rec_,       "--assets",
+                                           levels_.Root().string(), "--data-dir", (dir_ / "a").string()};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
+
+    const RunResult replayed = RunArmybase("--replay " + rec_ + assets_);
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("the run did not end in order"), std::string::npos) << replayed.output;
+    EXPECT_NE(replayed.output.find("as recorded"), std::string::npos) << replayed.output;
+}
+
+TEST_F(ReplayCliTest, AReplayDoesNotPlayOverSavedProgress) {
+    ASSERT_EQ(RunArmybase("--levels 1 --seed 9 --record " + rec_ + assets_ + Data("a")).status, 0);
+    const RunResult replayed = RunArmybase("--replay " + rec_ + assets_ + Data("a"));
+    EXPECT_EQ(replayed.status, 1);
+    EXPECT_NE(replayed.output.find("holds saved progress"), std::string::npos) << replayed.output;
+    EXPECT_NE(RunArmybase("--replay " + rec_ + " --autoplay").status, 0);
+    EXPECT_NE(RunArmybase("--replay " + (dir_ / "missing.rec").string()).status, 0);
+}
+
+}  // namespace
