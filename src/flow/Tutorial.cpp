@@ -115,11 +115,16 @@ platform::Routine Tutorial::StartLevel() {
 platform::Routine Tutorial::Delay(float delay, platform::VirtualCamera* firstCamera) {
     platform::Ref<platform::VirtualCamera> first(firstCamera);
     if (_playerMovement) _playerMovement->Pause();
-    (this->*_changeCamera)(first.Get());
+    ChangeCameraTo(first.Get());
     co_await platform::WaitSeconds{delay};
-    (this->*_changeCamera)(_playerCamera.Get());
+    ChangeCameraTo(_playerCamera.Get());
     co_await platform::WaitSeconds{_motionRecoveryDelay};
     if (_playerMovement) _playerMovement->Continue();
+}
+
+// Through the bound callback, outside the routine's frame.
+void Tutorial::ChangeCameraTo(platform::VirtualCamera* camera) {
+    if (_changeCamera) (this->*_changeCamera)(camera);
 }
 
 void Tutorial::Show(float delay, const platform::Ref<platform::VirtualCamera>& camera) {

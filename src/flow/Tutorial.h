@@ -60,6 +60,7 @@ private:
     /// Raises `camera` above the others and lowers the one raised before.
     using ChangeCamera = void (Tutorial::*)(platform::VirtualCamera*);
     void EnableNextCamera(platform::VirtualCamera* camera);
+    void ChangeCameraTo(platform::VirtualCamera* camera);
     platform::Routine StartLevel();
     platform::Routine Delay(float delay, platform::VirtualCamera* firstCamera);
     void Show(float delay, const platform::Ref<platform::VirtualCamera>& camera);
