@@ -102,6 +102,13 @@ public:
         if (pressFrames_ > 0) steps.push_back(Pending());
         return steps;
     }
+    /// The script as text, one step a line.
+    std::string ScriptText() const {
+        std::string text = "[\n";
+        const platform::Json steps = Script();
+        for (std::size_t i = 0; i < steps.size(); ++i) text += " " + steps[i].dump() + (i + 1 < steps.size() ? ",\n" : "\n");
+        return text + "]\n";
+    }
 
 private:
     static float Flat(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
@@ -120,13 +127,13 @@ private:
                         break;
                     }
         }
-        glm::vec2 d(next.x - from.x, next.z - from.z);
-        const float len = glm::length(d);
-        if (len < 1e-4f) return {0.0f, 1.0f};
-        d /= len;
-        // Quantised so the written script has few, readable steps.
-        return glm::round(d * 20.0f) / 20.0f;
+        // One of 16 directions, each component to two decimals, so the
+        // written script has few steps that read back as the same floats.
+        const double step = 3.14159265358979 / 8.0;
+        const double angle = std::round(std::atan2(next.z - from.z, next.x - from.x) / step) * step;
+        return {Tidy(std::cos(angle)), Tidy(std::sin(angle))};
     }
+    static float Tidy(double v) { return static_cast<float>(std::round(v * 100.0) / 100.0); }
 
     void Push(glm::vec2 direction) {
         if (!finger_.IsDown() || direction != pressed_) {
@@ -146,7 +153,8 @@ private:
     // The press or the wait that lasted since the last change, as a step.
     platform::Json Pending() const {
         const double seconds = pressFrames_ / 60.0;
-        if (pressing_) return {{"press", {pressed_.x, pressed_.y}}, {"seconds", seconds}};
+        auto decimals = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+        if (pressing_) return {{"press", {decimals(pressed_.x), decimals(pressed_.y)}}, {"seconds", seconds}};
         return {{"wait", seconds}};
     }
     void Flush() {

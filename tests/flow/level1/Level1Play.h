@@ -7,6 +7,8 @@
 // the trench that is asked for, heal the wounded, keep the reload area
 // stocked, collect the cash table and buy what the wallet affords.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "flow/ArrowPointer.h"
 #include "flow/BodyMovement.h"
 #include "flow/Tutorial.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/runtime/Transform.h"
 #include "stacks/StackPresenter.h"
@@ -28,6 +31,17 @@
 #include "model/BuyZone.h"
 
 namespace level1_tests {
+
+/// The events of analytics.jsonl in `dataDir` as "level_start Level_1", one an entry.
+inline std::vector<std::string> Reported(const std::filesystem::path& dataDir) {
+    std::vector<std::string> events;
+    std::ifstream in(dataDir / platform::JsonLinesAnalytics::kFileName);
+    for (std::string line; std::getline(in, line);) {
+        platform::AnalyticsEvent e;
+        if (platform::AnalyticsEventFromJson(line, e)) events.push_back(e.name + " " + e.scene);
+    }
+    return events;
+}
 
 // Stack layers of the level's goods.
 constexpr int kMoney = 1;

@@ -6,6 +6,7 @@
 // second before it starts.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "Level1Play.h"
-#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/nav/Navigation.h"
 #include "support/LogLines.h"
@@ -24,17 +24,6 @@ namespace {
 
 bool Warned(const testsupport::LogLines& log) {
     return log.Contains("] [warning] ") || log.Contains("] [error] ") || log.Contains("] [critical] ");
-}
-
-/// The events of analytics.jsonl in `dataDir` as "level_start Level_1", one a line.
-std::vector<std::string> Reported(const std::filesystem::path& dataDir) {
-    std::vector<std::string> events;
-    std::ifstream in(dataDir / platform::JsonLinesAnalytics::kFileName);
-    for (std::string line; std::getline(in, line);) {
-        platform::AnalyticsEvent e;
-        if (platform::AnalyticsEventFromJson(line, e)) events.push_back(e.name + " " + e.scene);
-    }
-    return events;
 }
 
 }  // namespace
@@ -181,6 +170,7 @@ TEST(Level1Tutorial, AFreshPlayerMeetsEveryLessonInOrderAndTheWonLevelIsSkippedN
         at = std::max(at, back + 1);
     }
     std::printf("what the tutorial showed:\n%s", level.Log().c_str());
+    if (const char* out = std::getenv("LEVEL1_WRITE_SCRIPT")) std::ofstream(out) << level.pilot.ScriptText();
 
     // The arrow hid whenever the player came within its distance of the goal,
     // and showed whenever it was farther.
