@@ -30,7 +30,7 @@
 
 #include "DurabilitySupport.h"
 #include "FaultVfs.h"
-#include "app/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/Game.h"
 #include "economy/BuyZonePresenter.h"
 #include "economy/CurrencyHolder.h"
