@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 
 #include "app/Game.h"
 #include "battle/EnemySpawner.h"
@@ -19,6 +21,20 @@ using Velmor::IdleGame::SoftCurrencyHolder;
 namespace {
 
 constexpr float kLookForBarracksEvery = 1.0f;  ///< seconds of game time
+
+// The wallet's saved balance ("SoftCurrency": {"_value": N}), if any.
+std::optional<int> SavedWallet() {
+    const platform::ISettingsStore* store = platform::ISettingsStore::Current();
+    if (!store || !store->HasKey("SoftCurrency")) return std::nullopt;
+    const std::string json = store->GetString("SoftCurrency");
+    const std::size_t at = json.find("\"_value\":");
+    if (at == std::string::npos) return std::nullopt;
+    try {
+        return std::stoi(json.substr(at + 9));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 template <class T>
 T* First(platform::World& world) {
@@ -50,8 +66,14 @@ LevelTally::~LevelTally() {
 }
 
 void LevelTally::OnSceneLoaded(const std::string& name, int) {
-    // The old scene is gone; what it showed in its last frame was kept.
+    // The old scene is gone; what it showed in its last frame was kept. A
+    // reward paid in the very frame that left it (Next pressed during the
+    // count-up) shows in the wallet the level saved.
     if (finishOpen_) {
+        if (const std::optional<int> saved = SavedWallet(); saved && *saved > current_.wallet) {
+            current_.reward += *saved - current_.wallet;
+            current_.wallet = *saved;
+        }
         current_.seconds = game_.GetWorld().GetTime().time - startedAt_;
         finished_.push_back(current_);
         output_(LineOf(current_));

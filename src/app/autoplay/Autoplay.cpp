@@ -129,7 +129,8 @@ void Autoplay::Pursue(platform::World& world, const Goal& goal, const Scene& s) 
     platform::Joystick* joystick = nullptr;
     if (BodyMovement* movement = FirstRunning(catalog_->movements))
         joystick = autoplay::RefComponent<platform::Joystick>(*movement, "_input");
-    walker_.WalkTowards(world, s.playerAt, goal.point, joystick);
+    autoplay::KeepClear(s, goal, keepClear_);
+    walker_.WalkTowards(world, s.playerAt, goal.point, joystick, keepClear_);
 }
 
 void Autoplay::Avoid(platform::GameObject* area, float now, float seconds, const char* why) {

@@ -107,6 +107,7 @@ private:
     std::unique_ptr<autoplay::Catalog> catalog_;
     std::unique_ptr<autoplay::Scene> scene_;  // read afresh each frame, its lists' storage kept
     std::vector<Avoided> avoided_;
+    std::vector<autoplay::Circle> keepClear_;  // shelves to walk round, reused every frame
     std::string goalName_ = "idle";
 
     float idleSince_ = 0.0f;  ///< game time the last goal ended

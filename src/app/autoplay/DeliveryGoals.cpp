@@ -68,6 +68,18 @@ std::function<bool(const Drop&)> ShortOf(const Scene& s, bool delivering) {
 
 }  // namespace
 
+void KeepClear(const Scene& s, const Goal& goal, std::vector<Circle>& out) {
+    out.clear();
+    for (const Scene::Station& f : s.factories) {
+        if (f.goal.area == goal.area) continue;
+        const bool unwanted = std::any_of(f.stack->Data().begin(), f.stack->Data().end(), [&](const auto* item) {
+            const int layer = item->Layer();
+            return s.CanTake(layer) && s.Carried(layer) >= Demand(s, layer, [](const Drop&) { return true; });
+        });
+        if (unwanted) out.push_back({f.goal.point, f.goal.reach});
+    }
+}
+
 std::optional<Goal> ResupplyShortDrop(const Scene& s) { return DeliverTo(s, ShortOf(s, true)); }
 
 std::optional<Goal> FetchForShortDrop(const Scene& s) { return FetchFor(s, ShortOf(s, false)); }

@@ -107,6 +107,11 @@ inline std::optional<Goal> Tap(platform::GameObject* button) {
     return goal;
 }
 
+/// The shelves to walk around on the way to `goal`: a factory's transfer
+/// zone hands its goods to anyone passing through, and goods nobody wants
+/// fill the back and leave no room for the ammunition the squad needs.
+void KeepClear(const Scene& s, const Goal& goal, std::vector<Circle>& out);
+
 /// Money the player may spend on upgrades now: what is left after the next
 /// building (buildings come first: they bring soldiers and supplies).
 int MoneyForUpgrades(const Scene& s);

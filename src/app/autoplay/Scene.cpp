@@ -54,6 +54,16 @@ bool PlayerInside(const Trigger<T>& trigger, const platform::GameObject* player)
     return false;
 }
 
+/// How far the volume reaches out from its centre on the ground.
+float GroundReach(const platform::Collider& collider) {
+    const glm::vec3 scale = collider.GetTransform()->LossyScale();
+    if (const auto* box = platform::ComponentCast<platform::BoxCollider>(&collider))
+        return 0.5f * glm::length(glm::vec2(box->Size().x * scale.x, box->Size().z * scale.z));
+    if (const auto* sphere = platform::ComponentCast<platform::SphereCollider>(&collider))
+        return sphere->Radius() * std::max(scale.x, scale.z);
+    return 0.5f;
+}
+
 /// A goal at the trigger's volume, when the volume is live and not avoided.
 template <class T>
 bool GoalAt(const Trigger<T>* trigger, const Scene& s, const Avoided& avoided, Goal& out) {
@@ -62,6 +72,7 @@ bool GoalAt(const Trigger<T>* trigger, const Scene& s, const Avoided& avoided, G
     out = Goal{};
     out.area = collider->GetGameObject();
     out.point = collider->WorldCenter();
+    out.reach = GroundReach(*collider);
     out.inside = PlayerInside(*trigger, s.player);
     return true;
 }

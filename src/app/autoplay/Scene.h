@@ -35,8 +35,15 @@ struct Goal {
     const char* what = "";                   ///< "collect money", for logs and tests
     platform::GameObject* area = nullptr;    ///< the goal's trigger volume, or null for a tap
     glm::vec3 point{0.0f};                   ///< world centre of that volume
+    float reach = 0.0f;                      ///< world units from the centre to the volume's farthest ground corner
     bool inside = false;                     ///< the player stands in it now
     platform::GameObject* button = nullptr;  ///< UI object to tap (once inside), or null
+};
+
+/// A round patch of ground to walk around.
+struct Circle {
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;  ///< world units
 };
 
 struct Scene {

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/JoystickDriver.h"
+#include "app/autoplay/Scene.h"
 #include "platform/runtime/Object.h"
 
 namespace platform {
@@ -28,8 +29,11 @@ namespace autoplay {
 
 class Walker {
 public:
-    /// Pushes the joystick so that the player at `from` walks towards `to`.
-    void WalkTowards(platform::World& world, const glm::vec3& from, const glm::vec3& to, platform::Joystick* joystick);
+    /// Pushes the joystick so that the player at `from` walks towards `to`,
+    /// round the patches of `keepClear` that lie across the way (when the
+    /// navmesh has a way round; `to` itself may lie in none of them).
+    void WalkTowards(platform::World& world, const glm::vec3& from, const glm::vec3& to, platform::Joystick* joystick,
+                     const std::vector<Circle>& keepClear = {});
     /// Lifts the joystick finger.
     void Stop(platform::World& world) { finger_.Release(world); }
     /// Taps `button`, at most once every `kTapEvery` seconds of game time;
@@ -50,9 +54,14 @@ public:
 
 private:
     glm::vec3 NextWaypoint(platform::World& world, const glm::vec3& from, const glm::vec3& to);
+    /// `waypoint`, or a point beside the first patch across the way to it.
+    glm::vec3 AroundPatches(platform::World& world, const glm::vec3& from, const glm::vec3& waypoint,
+                            const glm::vec3& to, const std::vector<Circle>& keepClear);
+    bool Reachable(platform::World& world, const glm::vec3& from, const glm::vec3& point);
 
     JoystickDriver finger_;
     std::vector<glm::vec3> corners_;  // path scratch, reused every frame
+    std::vector<glm::vec3> detour_;   // path scratch of the way round a patch
     platform::Ref<platform::GameObject> watched_;
     float bestDistance_ = 0.0f;
     float lastHeadway_ = 0.0f;  ///< game time
