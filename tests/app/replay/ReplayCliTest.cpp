@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -155,6 +157,64 @@ TEST_F(ReplayCliTest, TheRecordingOfAKilledRunReplaysUpToTheKill) {
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("the run did not end in order"), std::string::npos) << replayed.output;
     EXPECT_NE(replayed.output.find("as recorded"), std::string::npos) << replayed.output;
+}
+
+// --- runs in a window ----------------------------------------------------------
+
+bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const char* kScreen = "xvfb-run -a -s \"-screen 0 1080x1920x24\" ";
+
+TEST_F(ReplayCliTest, AWindowRunDrivenByKeysAndMouseReplays) {
+    if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/install-deps)";
+    const std::string drive = std::string(ARMYBASE_SOURCE_DIR) + "/tests/app/replay/window/drive.sh";
+    const std::string game = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase";
+    const std::filesystem::path output = dir_ / "window.txt";
+    const int rc = std::system((kScreen + drive + " " + game + " " + (dir_ / "a").string() + " " + rec_ + " " +
+                                output.string() + " >/dev/null 2>&1")
+                                   .c_str());
+    ASSERT_EQ(rc, 0) << Slurp(output);
+    const replay::Recording r = replay::LoadRecording(rec_);
+    EXPECT_TRUE(r.header.windowed);
+    EXPECT_TRUE(r.complete);
+    int keys = 0, presses = 0, drags = 0;
+    bool measuredTimes = false;
+    for (const replay::Frame& f : r.frames) {
+        measuredTimes = measuredTimes || f.frameTime != r.frames.front().frameTime;
+        for (const replay::InputEvent& e : f.beforeSync) {
+            keys += e.kind == replay::InputEvent::Kind::Axis;
+            presses += e.kind == replay::InputEvent::Kind::Down;
+            drags += e.kind == replay::InputEvent::Kind::Move;
+        }
+    }
+    EXPECT_GE(keys, 4);     // Right and W, pressed and let go: both axes each time
+    EXPECT_EQ(presses, 1);  // the mouse button
+    EXPECT_GE(drags, 3);
+    EXPECT_TRUE(measuredTimes);  // a window steps by the clock
+
+    const RunResult replayed = RunArmybase("--replay " + rec_ + " --trace-hash 60");
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    const auto played = Matching(Slurp(output), "^trace frame ");
+    EXPECT_EQ(played.size(), 15u);
+    EXPECT_EQ(Matching(replayed.output, "^trace frame "), played);
+}
+
+TEST_F(ReplayCliTest, AWindowRunOfTheBotReplays) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "needs xvfb-run (scripts/install-deps)";
+    const RunResult played = RunArmybase("--autoplay --scene Sandbox --mute --frames 600 --trace-hash 60 --record " +
+                                         rec_ + Data("a"), kScreen);
+    ASSERT_EQ(played.status, 0) << played.output;
+    const RunResult replayed = RunArmybase("--replay " + rec_ + " --trace-hash 60");
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("of a window run"), std::string::npos) << replayed.output;
+    EXPECT_EQ(Matching(replayed.output, kCompared), Matching(played.output, kCompared));
 }
 
 TEST_F(ReplayCliTest, AReplayDoesNotPlayOverSavedProgress) {
