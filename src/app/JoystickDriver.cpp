@@ -12,7 +12,8 @@
 bool ScreenCentreOf(platform::World& world, const platform::GameObject* object, glm::vec2& out) {
     auto* ui = world.Get<platform::UiSystem>();
     if (!ui || !object) return false;
-    std::vector<platform::UiElement> elements;
+    // Kept between presses: the bot presses the joystick again and again.
+    static std::vector<platform::UiElement> elements;
     for (platform::Canvas* canvas : ui->Canvases()) {
         elements.clear();
         canvas->Layout(elements);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -17,6 +18,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include "platform/base/Errors.h"
 
@@ -59,6 +61,60 @@ constexpr unsigned short kWalkableFlag = 1;
 constexpr int kMaxGridSide = 4096;
 // Bits of a polygon reference left for the salt (32-bit references).
 constexpr int kSaltBits = 10;
+
+// Recast's memory while one tile bakes: bump allocations from chunks that are
+// kept for the next tile, and frees that do nothing; the whole arena is
+// reset when the tile is done. A level's first bake grows the chunks, so
+// the tiles a change rebuilds later take nothing from the heap for Recast.
+class BakeArena {
+public:
+    static BakeArena& Shared() {
+        static BakeArena* arena = new BakeArena();  // never torn down: one per process
+        return *arena;
+    }
+    void* Alloc(std::size_t size) {
+        size = (size + 15) & ~std::size_t{15};
+        if (size > kChunk) {
+            big_.emplace_back(new unsigned char[size]);
+            return big_.back().get();
+        }
+        while (current_ < chunks_.size() && used_ + size > kChunk) {
+            ++current_;
+            used_ = 0;
+        }
+        if (current_ == chunks_.size()) {
+            chunks_.emplace_back(new unsigned char[kChunk]);
+            used_ = 0;
+        }
+        void* p = chunks_[current_].get() + used_;
+        used_ += size;
+        return p;
+    }
+    void Reset() {
+        current_ = 0;
+        used_ = 0;
+        big_.clear();
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+    std::vector<std::unique_ptr<unsigned char[]>> big_;
+    std::size_t current_ = 0, used_ = 0;
+};
+
+// Puts Recast on the arena for one tile's bake (declared before any Recast buffer).
+struct OnBakeArena {
+    OnBakeArena() {
+        rcAllocSetCustom([](std::size_t size, rcAllocHint) { return BakeArena::Shared().Alloc(size); }, [](void*) {});
+    }
+    ~OnBakeArena() {
+        rcAllocSetCustom(nullptr, nullptr);
+        BakeArena::Shared().Reset();
+    }
+    OnBakeArena(const OnBakeArena&) = delete;
+    OnBakeArena& operator=(const OnBakeArena&) = delete;
+};
 
 struct RecastBuffers {
     rcHeightfield* solid = nullptr;
@@ -286,8 +342,11 @@ NavTileData BakeNavTile(const NavBakeInput& in, NavTile tile) {
     rcConfig cfg = TileConfig(in.settings, tile);
     const glm::vec2 reachMin(cfg.bmin[0], cfg.bmin[2]), reachMax(cfg.bmax[0], cfg.bmax[2]);
 
-    // The ground triangles within the tile's reach, and their height range.
-    std::vector<int> tris;
+    // The ground triangles within the tile's reach, and their height range
+    // (lists kept from tile to tile).
+    static std::vector<int> tris;
+    static std::vector<unsigned char> areas;
+    tris.clear();
     float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
     for (std::size_t i = 0; i + 2 < in.triangles.size(); i += 3) {
         const glm::vec3& a = in.vertices[static_cast<std::size_t>(in.triangles[i])];
@@ -304,6 +363,7 @@ NavTileData BakeNavTile(const NavBakeInput& in, NavTile tile) {
     cfg.bmin[1] = minY;
     cfg.bmax[1] = maxY + in.settings.agentHeight;
 
+    OnBakeArena arena;
     rcContext ctx(false);
     RecastBuffers b;
     const int nverts = static_cast<int>(in.vertices.size());
@@ -312,7 +372,7 @@ NavTileData BakeNavTile(const NavBakeInput& in, NavTile tile) {
     b.solid = rcAllocHeightfield();
     Require(b.solid && rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch),
             "allocating the height field");
-    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
+    areas.assign(static_cast<std::size_t>(ntris), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
     Require(rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *b.solid, cfg.walkableClimb),
             "rasterising the ground");

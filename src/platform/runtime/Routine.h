@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/runtime/BlockPool.h"
+
 namespace platform {
 
 class Component;
@@ -45,6 +47,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from recycled blocks: zones and soldiers start routines all the time.
+        static void* operator new(std::size_t size) { return BlockPool::Shared().Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Shared().Give(p, size); }
     };
 
     struct ChildAwaiter {
@@ -95,6 +100,9 @@ struct RoutineState {
     bool done = false;      ///< reached its end (frame sits at final suspend)
     bool dead = false;      ///< stopped: never resumed again
     bool startingChild = false;
+
+    static void* operator new(std::size_t size) { return BlockPool::Shared().Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Shared().Give(p, size); }
 };
 
 // --- awaitables ---------------------------------------------------------

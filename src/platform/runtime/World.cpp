@@ -228,11 +228,33 @@ void World::DestroyAll() {
     destroyingAll_ = false;
 }
 
+class World::ObjectList {
+public:
+    explicit ObjectList(World& w) : w_(w) {
+        if (!w_.spareLists_.empty()) {
+            list.swap(w_.spareLists_.back());
+            w_.spareLists_.pop_back();
+        }
+    }
+    ~ObjectList() {
+        list.clear();
+        w_.spareLists_.push_back(std::move(list));
+    }
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+    std::vector<GameObject*> list;
+
+private:
+    World& w_;
+};
+
 void World::DestroyNow(GameObject* go) {
     if (go->ActiveInHierarchy() && !go->pendingBirth_) DeactivateTree(go);
     // OnDestroy for every woken component of the subtree, children first.
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{go};
+    ObjectList subtreeList(*this), stackList(*this);
+    std::vector<GameObject*>& subtree = subtreeList.list;
+    std::vector<GameObject*>& stack = stackList.list;
+    stack.push_back(go);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -270,7 +292,9 @@ void World::DestroyNow(GameObject* go) {
 void World::FreeObject(GameObject* go) {
     if (go->transform_.parent_) go->transform_.DetachFromParent();
     else roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
-    std::vector<GameObject*> subtree{go};
+    ObjectList subtreeList(*this);
+    std::vector<GameObject*>& subtree = subtreeList.list;
+    subtree.push_back(go);
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (Transform* child : subtree[i]->transform_.Children()) subtree.push_back(child->GetGameObject());
     if (batchDepth_ > 0)
@@ -298,11 +322,13 @@ void World::ProcessDestroyQueue() {
         std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
     }
     while (!destroyQueue_.empty()) {
-        std::vector<Ref<GameObject>> batch;
-        batch.swap(destroyQueue_);
-        for (auto& r : batch)
+        // Destroy hooks queue more into destroyQueue_ meanwhile (on the batch's old storage).
+        destroyBatch_.clear();
+        destroyBatch_.swap(destroyQueue_);
+        for (auto& r : destroyBatch_)
             if (GameObject* o = r.Get()) DestroyNow(o);
     }
+    destroyBatch_.clear();
     routines_.Sweep();
 }
 

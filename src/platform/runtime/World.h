@@ -157,6 +157,9 @@ private:
     void RunStarts();
     void DestroyNow(GameObject* go);
     void FreeObject(GameObject* go);
+    /// Lists of objects for one walk over a subtree, on storage kept from
+    /// earlier walks (objects are destroyed every few frames).
+    class ObjectList;
     void ProcessDestroyQueue();
     void ProcessInvokes();
     void EnterLists(Component* c);
@@ -173,6 +176,8 @@ private:
     std::vector<GameObject*> batchObjects_;
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> destroyQueue_;  // weak: a queued child may go with its parent
+    std::vector<Ref<GameObject>> destroyBatch_;  // the queue being worked off, storage kept
+    std::vector<std::vector<GameObject*>> spareLists_;  // storage of ObjectLists not in use
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Invocation> invokes_;
     std::vector<SystemEntry> systems_;

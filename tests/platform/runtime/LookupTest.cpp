@@ -95,3 +95,22 @@ TEST_F(LookupTest, ServicesAreFoundByTheirOwnTypeOnly) {
 }
 
 }  // namespace
+
+// Routine frames and their bookkeeping come back from the pool once freed.
+#include "platform/runtime/BlockPool.h"
+
+namespace {
+TEST(BlockPool, AFreedBlockIsTakenAgainBySizesOfItsClass) {
+    platform::BlockPool pool;
+    void* a = pool.Take(100);
+    void* b = pool.Take(100);
+    EXPECT_NE(a, b);
+    pool.Give(a, 100);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(pool.Take(120), a) << "100 and 120 bytes share a 128-byte class";
+#endif
+    void* big = pool.Take(platform::BlockPool::kLargest + 1);  // from the heap, back to it
+    pool.Give(big, platform::BlockPool::kLargest + 1);
+    pool.Give(b, 100);
+}
+}  // namespace

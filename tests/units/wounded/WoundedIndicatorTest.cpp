@@ -110,9 +110,10 @@ protected:
     }
 
     testlevel::TestFolders dirs{"wounded"};
+    // Before the level: the soldiers' countdown views let go of them when the level is torn down.
+    Velmor::IdleGame::Model::Timer countdowns[3];
     std::unique_ptr<testlevel::TestLevel> level;
     FriendlyBot* bots[3] = {};
-    Velmor::IdleGame::Model::Timer countdowns[3];
     WoundedPointersPool* pool = nullptr;
 };
 
