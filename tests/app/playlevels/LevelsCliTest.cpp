@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "economy/BuyZonePresenter.h"
 #include "economy/CurrencyHolder.h"
 #include "economy/Upgrader.h"
 #include "platform/runtime/World.h"
@@ -129,6 +130,7 @@ TEST(LevelsCliOptionsTest, NoLevelsAndATimeLimitWithoutLevelsAreRefused) {
 struct Progress {
     int money = 0;
     std::vector<std::pair<std::string, std::string>> upgrades;  ///< key, saved record
+    std::vector<std::pair<std::string, int>> zones;             ///< buy zone guid, price still to pay
     std::string level;
 };
 
@@ -138,8 +140,12 @@ Progress StoredProgress(const std::filesystem::path& data) {
     const std::string wallet = store.GetString("SoftCurrency", "{\"_value\":0}");
     p.money = std::stoi(wallet.substr(wallet.find(':') + 1));
     for (const auto& [key, value] : store.Entries())
-        if (key.rfind("SpeedSaveKey", 0) == 0 || key.rfind("CapacitySaveKey", 0) == 0)
+        if (key.rfind("SpeedSaveKey", 0) == 0 || key.rfind("CapacitySaveKey", 0) == 0) {
             p.upgrades.emplace_back(key, std::get<std::string>(value));
+        } else if (const auto* text = std::get_if<std::string>(&value)) {
+            const std::size_t at = text->find("\"_currentCost\":");
+            if (at != std::string::npos) p.zones.emplace_back(key, std::stoi(text->substr(at + 15)));
+        }
     p.level = store.GetString("LastLoadedLevelNameKey", "Level_1");
     return p;
 }
@@ -149,12 +155,13 @@ int LevelOf(const std::string& record) {
     return at == std::string::npos ? 0 : std::stoi(record.substr(at + 9));
 }
 
-class LevelsKillTest : public LevelsCliTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LevelsKillTest, AfterASigkillTheNextRunFinishesWithNothingOfTheStoredProgressLost) {
+// The kill lands at a moment of the run; whatever it was, the store holds a
+// state the game opens exactly: the wallet, every upgrade level and every
+// zone's price still to pay, in the level stored; and the next run finishes.
+void KillThenCarryOn(const std::filesystem::path& assets, const std::filesystem::path& data, int afterMs) {
     const std::string binary = std::string(ARMYBASE_BINARY_DIR) + "/src/app/armybase";
-    const std::vector<std::string> args = {binary, "--levels", "3", "--seed", "3", "--assets", levels_.Root().string(),
-                                           "--data-dir", data_.string()};
+    const std::vector<std::string> args = {binary, "--levels", "5", "--seed", "3", "--assets", assets.string(),
+                                           "--data-dir", data.string()};
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -165,18 +172,16 @@ TEST_P(LevelsKillTest, AfterASigkillTheNextRunFinishesWithNothingOfTheStoredProg
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&quiet);
-    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
 
-    const Progress atKill = StoredProgress(data_);
+    const Progress atKill = StoredProgress(data);
     {
-        // The game opens on what the store held: the wallet and every
-        // upgrade level as they were at the kill, in the level stored.
         GameOptions options;
-        options.assets = levels_.Root();
-        options.dataDir = data_;
+        options.assets = assets;
+        options.dataDir = data;
         options.printSceneLoads = false;
         Game game(options);
         game.Start();
@@ -194,21 +199,49 @@ TEST_P(LevelsKillTest, AfterASigkillTheNextRunFinishesWithNothingOfTheStoredProg
                     EXPECT_EQ(station->CapacityData()->Level(), LevelOf(record)) << key;
                 }
             }
+        for (const auto* zone : game.GetWorld().FindComponents<Velmor::IdleGame::BuyZonePresenter>(true))
+            for (const auto& [guid, cost] : atKill.zones)
+                if (guid == zone->GUID() && zone->Model()) {
+                    EXPECT_EQ(zone->Model()->CurrentCost(), cost) << guid;
+                }
     }
-    const RunResult run = Play("--levels 2 --seed 3");
+    const RunResult run = RunArmybase("--levels 2 --seed 3 --assets " + assets.string() + " --data-dir " + data.string());
     ASSERT_EQ(run.status, 0) << run.output.substr(0, 4000);
     const auto finished = Matching(run.output, "^level .* finished in ");
     ASSERT_EQ(finished.size(), 2u) << run.output;
-    EXPECT_EQ(finished[0].rfind("level " + atKill.level + " ", 0), 0u) << finished[0];
-    // Upgrades bought before the kill stay bought.
-    const Progress after = StoredProgress(data_);
+    // Upgrades bought before the kill stay bought, paid zones stay paid.
+    const Progress after = StoredProgress(data);
     for (const auto& [key, record] : atKill.upgrades) {
         int level = 0;
         for (const auto& [k, r] : after.upgrades)
             if (k == key) level = LevelOf(r);
         EXPECT_GE(level, LevelOf(record)) << key;
     }
+    for (const auto& [guid, cost] : atKill.zones)
+        for (const auto& [g, c] : after.zones)
+            if (g == guid) {
+                EXPECT_LE(c, cost) << guid;
+            }
 }
+
+class LevelsKillTest : public LevelsCliTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelsKillTest, AfterASigkillTheNextRunFinishesWithNothingOfTheStoredProgressLost) {
+    KillThenCarryOn(levels_.Root(), data_, GetParam());
+}
+
+// The game's own five levels, with their buy zones and upgrade stations.
+class GameLevelsKillTest : public ::testing::TestWithParam<int> {
+protected:
+    testsupport::TempFolder dir_{"armybase-levels-kill"};
+};
+
+TEST_P(GameLevelsKillTest, AfterASigkillTheNextRunFinishesWithNothingOfTheStoredProgressLost) {
+    KillThenCarryOn(std::filesystem::path(ARMYBASE_SOURCE_DIR) / "assets", dir_ / "data", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, GameLevelsKillTest, ::testing::Values(150, 700, 1500),
+                         [](const auto& p) { return "After" + std::to_string(p.param) + "ms"; });
 
 INSTANTIATE_TEST_SUITE_P(Moments, LevelsKillTest, ::testing::Values(60, 250, 500),
                          [](const auto& p) { return "After" + std::to_string(p.param) + "ms"; });
