@@ -35,6 +35,7 @@
 #include "platform/camera/CameraRig.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/present/Presentation.h"
 #include "platform/ui/UiServices.h"
 
@@ -125,6 +126,8 @@ void Game::InstallServices() {
     services_.push_back(std::make_shared<platform::Presentation>(world_));
     services_.push_back(std::make_shared<platform::UiServices>(world_));
     services_.push_back(std::make_shared<platform::CameraRig>(world_));
+    // Projectiles, impacts and explosions are taken from here and given back.
+    services_.push_back(std::make_shared<platform::TemplatePool>(world_));
     InstallAudio();
     // Level reports go to analytics.jsonl next to the settings store.
     auto analytics = std::make_shared<platform::JsonLinesAnalytics>(

@@ -3,6 +3,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,6 +44,13 @@ void Bullet::Start() {
     GetWorld().Destroy(GetGameObject(), _lifetime > 0.0f ? _lifetime : 0.0f);
 }
 
+// What a launch sets, back to how a new projectile starts.
+void Bullet::ResetForReuse() {
+    Damage = 0.0f;
+    Type = AmmoType::Enemy;
+    _shooter.Reset();
+}
+
 // One template serves both sides: the side given at launch picks the layer,
 // and with it what the projectile meets (the other side's soldiers, walls ...).
 void Bullet::SetDamage(float damage, AmmoType type) {
@@ -50,7 +58,15 @@ void Bullet::SetDamage(float damage, AmmoType type) {
     Type = type;
     const std::string& layer = type == AmmoType::Friend ? _friendLayer : _enemyLayer;
     if (layer.empty()) return;
-    for (platform::Collider* c : GetGameObject()->GetComponentsInChildren<platform::Collider>(true)) c->SetLayer(layer);
+    SetLayerBelow(*GetGameObject(), layer);
+}
+
+// A walk instead of GetComponentsInChildren: every shot comes here, and a
+// list would be one allocation per shot.
+void Bullet::SetLayerBelow(platform::GameObject& go, const std::string& layer) {
+    for (const auto& comp : go.Components())
+        if (auto* c = platform::ComponentCast<platform::Collider>(comp.get())) c->SetLayer(layer);
+    for (platform::Transform* child : go.GetTransform()->Children()) SetLayerBelow(*child->GetGameObject(), layer);
 }
 
 void Bullet::SetShooter(platform::GameObject* shooter) {
@@ -79,7 +95,7 @@ Health* Bullet::EnemyHealthOf(platform::GameObject* hit) const {
 }
 
 void Bullet::SpawnImpact(const glm::vec3& position, const glm::quat& rotation) const {
-    if (const platform::Template* tpl = Impact.Get()) platform::Instantiate(GetWorld(), *tpl, nullptr, position, rotation);
+    if (const platform::Template* tpl = Impact.Get()) platform::TakeCopy(GetWorld(), *tpl, nullptr, position, rotation);
 }
 
 // ===== SmallCaliberBullet =====================================================
@@ -131,6 +147,11 @@ void SmallCaliberBullet::Hit(platform::GameObject* other, const glm::vec3& point
     GetWorld().Destroy(GetGameObject(), kDestroyDelay);
 }
 
+void SmallCaliberBullet::ResetForReuse() {
+    Bullet::ResetForReuse();
+    _spent = false;
+}
+
 // ===== BazookaShell ===========================================================
 
 void BazookaShell::OnCollisionEnter(const platform::Collision& collision) {
@@ -150,6 +171,11 @@ void BazookaShell::Explode() {
     _exploded = true;
     SpawnImpact(GetTransform()->Position(), glm::quat(1, 0, 0, 0));
     GetWorld().Destroy(GetGameObject());
+}
+
+void BazookaShell::ResetForReuse() {
+    Bullet::ResetForReuse();
+    _exploded = false;
 }
 
 // ===== Lifetime ===============================================================

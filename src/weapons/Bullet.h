@@ -4,6 +4,11 @@
 //
 // Every projectile has a lifetime: one that touches nothing (a shot over the
 // wall, a shell lobbed off the map) is destroyed when it runs out.
+//
+// Projectiles and their impacts come from the world's template pool
+// (platform/data/TemplatePool.h): a destroyed copy goes back to it, its life
+// ended as a destruction would end it; each kind puts its own run-time state
+// back in ResetForReuse before the copy flies again.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +18,7 @@
 #include "platform/runtime/Asset.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "units/UnitTypes.h"
 
 class Health;
@@ -23,11 +29,13 @@ class GameObject;
 class Template;
 }  // namespace platform
 
-class Bullet : public platform::Component {
+class Bullet : public platform::Component, public platform::Reusable {
 public:
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
     void Start() override;
+    /// Forgets the last life's damage, side and shooter.
+    void ResetForReuse() override;
 
     /// Sets the damage this projectile deals and its side; the projectile's
     /// colliders move to the side's collision layer (when the template names one).
@@ -62,6 +70,8 @@ protected:
     std::uint32_t HitMask() const;
 
 private:
+    static void SetLayerBelow(platform::GameObject& go, const std::string& layer);
+
     float _lifetime = 5.0f;  ///< seconds, > 0
     /// Collision layers of a friendly and of an enemy projectile; empty keeps
     /// the template's own.
@@ -84,6 +94,7 @@ public:
     void FixedUpdate() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
     void ReduceDamageByObstacle(float multiplier) override { Damage *= multiplier; }
+    void ResetForReuse() override;
 
     bool Spent() const { return _spent; }
 
@@ -100,6 +111,7 @@ public:
     void OnCollisionEnter(const platform::Collision& collision) override;
     void OnTriggerEnter(platform::Collider& other) override;
     void ReduceDamageByObstacle(float multiplier) override { Damage *= multiplier; }
+    void ResetForReuse() override;
 
     bool Exploded() const { return _exploded; }
 

@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/SceneManager.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/present/ParticleEffect.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
@@ -101,7 +102,7 @@ void Weapon::FaceLevel(const glm::vec3& point) const {
 ::Bullet& Weapon::CreateProjectile(const glm::vec3& position) const {
     const platform::Template* tpl = Bullet.Get();
     if (!tpl) throw platform::DataError(GetGameObject()->Path() + ": " + TypeName() + ".Bullet is not set");
-    platform::GameObject* copy = platform::Instantiate(GetWorld(), *tpl, nullptr, position, glm::quat(1, 0, 0, 0));
+    platform::GameObject* copy = platform::TakeCopy(GetWorld(), *tpl, nullptr, position, glm::quat(1, 0, 0, 0));
     auto* projectile = copy->GetComponent<::Bullet>();
     if (!projectile) {
         GetWorld().Destroy(copy);

@@ -69,7 +69,8 @@ protected:
     ::Bot* LiveTarget() const;
     /// Turns the soldier to face `point`, level (it never tilts).
     void FaceLevel(const glm::vec3& point) const;
-    /// Copies the projectile template at `position`, unrotated; gives it this
+    /// Takes a copy of the projectile template (from the world's template
+    /// pool) at `position`, unrotated; gives it this
     /// weapon's damage, side and shooter. Throws DataError when `Bullet` is
     /// not set or its root carries no Bullet.
     ::Bullet& CreateProjectile(const glm::vec3& position) const;

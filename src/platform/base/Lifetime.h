@@ -42,6 +42,13 @@ public:
     virtual ~Object() { HandleTable::Release(handle_); }
 
     Handle GetHandle() const { return handle_; }
+    /// Gives the object a new handle, as if it had been destroyed and built
+    /// again: every Ref and event subscription issued for it so far reads as
+    /// dead. A pooled copy's next life starts this way (TemplatePool.h).
+    void RenewHandle() {
+        HandleTable::Release(handle_);
+        handle_ = HandleTable::Acquire();
+    }
 
 private:
     Handle handle_;

@@ -42,6 +42,9 @@ public:
     /// the field holds an object or a transform rather than a component.
     virtual bool AssignComponent(Component* target) = 0;
     virtual GameObject* Target() const = 0;
+    /// The component the field points at, or null when it holds an object, a
+    /// transform or nothing (a pool puts a copy's references back by it).
+    virtual Component* TargetComponent() const { return nullptr; }
     virtual void Clear() = 0;
     virtual const char* TypeName() const = 0;
 };

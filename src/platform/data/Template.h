@@ -57,6 +57,9 @@ public:
         GameObject* go = PrototypeAt(path);
         return go ? go->GetComponent<T>() : nullptr;
     }
+    /// The root of the copy Peek reads (built on the first question), for
+    /// code that compares a copy with its template (TemplatePool).
+    const GameObject& Prototype() const { return *PrototypeAt(""); }
     /// As Peek, and a DataError naming the template, the path and the type
     /// when it is absent (a template that lacks what the game needs is broken data).
     template <class T>

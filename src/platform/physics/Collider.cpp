@@ -69,14 +69,19 @@ void Collider::SetLayer(std::string name) {
 
 GameObject* Collider::Owner() const { return owner_.Get(); }
 
+void Collider::ResetForReuse() { owner_.Reset(); }
+
 void Collider::SetOwner(GameObject* owner) {
     if (owner_.Get() == owner) return;
     owner_ = Ref<GameObject>(owner);
     if (physics_) physics_->FilterChanged(*this);
 }
 
+// A walk, no list: every shot comes here.
 void SetCollisionOwner(GameObject& object, GameObject* owner) {
-    for (Collider* c : object.GetComponentsInChildren<Collider>(true)) c->SetOwner(owner);
+    for (const auto& comp : object.Components())
+        if (auto* c = ComponentCast<Collider>(comp.get())) c->SetOwner(owner);
+    for (Transform* child : object.GetTransform()->Children()) SetCollisionOwner(*child->GetGameObject(), owner);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return driver_; }

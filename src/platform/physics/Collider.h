@@ -27,6 +27,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Reusable.h"
 
 class btConvexShape;
 class btRigidBody;
@@ -36,7 +37,7 @@ namespace platform {
 class PhysicsWorld;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, public Reusable {
 public:
     Collider();
     ~Collider() override;
@@ -44,6 +45,8 @@ public:
     void Reflect(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    /// A pooled copy's next life starts without the last life's owner.
+    void ResetForReuse() override;
 
     /// True when the collider only reports overlaps and blocks nothing.
     bool IsTrigger() const { return _isTrigger; }

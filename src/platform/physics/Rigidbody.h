@@ -16,16 +16,19 @@
 #include <glm/vec3.hpp>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 
 class Collider;
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, public Reusable {
 public:
     void Reflect(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    /// A pooled copy's next life starts at rest.
+    void ResetForReuse() override { velocity_ = glm::vec3(0.0f); }
 
     /// kg, > 0.
     float Mass() const { return _mass; }

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 
@@ -53,7 +54,7 @@ struct Particle {
 
 class ParticleRandom;
 
-class ParticleEffect final : public Component {
+class ParticleEffect final : public Component, public Reusable {
 public:
     void Reflect(FieldVisitor& v) override { _settings.Reflect(v); }
 
@@ -81,6 +82,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    /// A pooled copy's next life counts its particles from 0.
+    void ResetForReuse() override { emitted_ = 0; }
 
 private:
     friend class RenderScene;

@@ -110,6 +110,7 @@ private:
     friend class World;
     friend class GameObject;
     friend class RoutineScheduler;
+    friend class TemplatePool;  // a pooled copy's next life runs Awake and Start again
     using InvokeThunk = void (*)(Component*);
     void ScheduleInvoke(InvokeThunk thunk, float delay);
     void CancelInvoke(InvokeThunk thunk);

@@ -180,6 +180,12 @@ public:
             return c ? c->GetGameObject() : nullptr;
         }
     }
+    Component* TargetComponent() const override {
+        T* p = r_.Get();
+        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) return nullptr;
+        else if constexpr (std::is_base_of_v<Component, T>) return p;
+        else return dynamic_cast<Component*>(p);
+    }
     void Clear() override { r_.Reset(); }
     const char* TypeName() const override { return typeid(T).name(); }
 

@@ -78,6 +78,8 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return children_; }
+    /// Room for `n` children, so adding them later allocates nothing (a pool's holder).
+    void ReserveChildren(std::size_t n) { children_.reserve(n); }
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform* ancestor) const;
     Transform* Root();

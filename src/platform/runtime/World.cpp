@@ -249,6 +249,11 @@ private:
 };
 
 void World::DestroyNow(GameObject* go) {
+    // A pooled copy goes back to its pool here, where it would be freed.
+    if (recycler_ && !destroyingAll_ && go->destroying_ && recycler_->Recycle(*go)) {
+        go->destroying_ = false;
+        return;
+    }
     if (go->ActiveInHierarchy() && !go->pendingBirth_) DeactivateTree(go);
     // OnDestroy for every woken component of the subtree, children first.
     ObjectList subtreeList(*this), stackList(*this);

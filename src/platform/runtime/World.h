@@ -41,6 +41,18 @@
 
 namespace platform {
 
+/// Takes back objects instead of their freeing (the template pool): asked
+/// first by the destruction of every object marked with Destroy, in the
+/// order and at the moment the world destroys it; never when the whole scene
+/// goes (DestroyAll).
+class Recycler {
+public:
+    virtual ~Recycler() = default;
+    /// True when it took `object`, whose life it ended as a destruction would;
+    /// false lets the world destroy and free it as usual.
+    virtual bool Recycle(GameObject& object) = 0;
+};
+
 /// A platform service that takes part in the frame loop.
 class System {
 public:
@@ -70,6 +82,9 @@ public:
     void Destroy(GameObject* object, float delay = 0.0f);
     /// Destroys every object at once (scene unload, shutdown).
     void DestroyAll();
+    /// The one recycler asked before an object marked with Destroy is freed (null: none).
+    void SetRecycler(Recycler* recycler) { recycler_ = recycler; }
+    Recycler* GetRecycler() const { return recycler_; }
     const std::vector<GameObject*>& Roots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
     /// First object with this name anywhere, or null (tests and tools).
@@ -188,6 +203,7 @@ private:
     double physicsAccumulator_ = 0.0;
     int maxStepsPerFrame_ = 8;
     bool destroyingAll_ = false;
+    Recycler* recycler_ = nullptr;
 };
 
 }  // namespace platform
