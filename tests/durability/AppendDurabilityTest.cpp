@@ -1,12 +1,14 @@
-// The files the game appends to, under the same faults as the settings store,
-// at each moment of one appended line. A child appends entries 1, 2, 3 ... and
-// the fault strikes at entry kFaulted; a lasting one ends after kFaultEntries
-// entries and the child appends on. Then a restart appends entries
-// 101..103. Every row checks:
+// The files the game appends to (analytics.jsonl, the --record input
+// recording), under the same faults as the settings store, at each moment of
+// one appended entry. A child appends entries 1, 2, 3 ... and the fault
+// strikes at entry kFaulted; a lasting one ends after kFaultEntries entries
+// and the child appends on. Then a restart appends entries 101..103 (to the
+// files a later run appends to). Every row checks:
 //   - every entry before the faulted one is read back, in order, once;
-//   - every entry written after the fault ended, and every entry of the
-//     restart, is read back: a cut line never swallows the next one;
-//   - at most one line is unreadable (the cut one);
+//   - every entry written after the fault ended (by a writer that goes on
+//     after a failure), and every entry of the restart, is read back: a cut
+//     entry never swallows the next one;
+//   - at most one entry is unreadable (the cut one);
 //   - the restart only appended: what the faulted run left is still the
 //     file's beginning, byte for byte (garbage put there included).
 // The table of outcomes is printed at the end.
@@ -19,7 +21,9 @@
 
 #include "AppendFaults.h"
 #include "DurabilitySupport.h"
+#include "app/replay/Recording.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/base/Errors.h"
 #include "support/TempFolder.h"
 
 namespace durability {
@@ -31,21 +35,30 @@ constexpr int kFaultEntries = 3;  // entries a lasting fault stays for
 constexpr int kRestartFirst = 101, kRestartEntries = 3;
 
 /// A file the game appends to: how to open a writer on a folder, append
-/// entry n, and read back the entries that are whole.
+/// entry n, finish, and read back the entries that are whole.
 struct AppendedFile {
     const char* name;
-    std::function<std::shared_ptr<void>(const fs::path& folder)> open;
+    /// A later run appends to the file (analytics); else it starts it anew.
+    bool reopenAppends;
+    /// After a failed write the writer tries the next entry (analytics); else
+    /// it stops writing for the rest of the run, so nothing follows a torn end.
+    bool writesOnAfterAFault;
+    std::function<std::shared_ptr<void>(const fs::path& file)> open;
     std::function<void(void* writer, int n)> append;
+    std::function<void(void* writer, int entries)> finish;
     std::function<std::vector<int>(const fs::path& file, int& unreadable)> read;
 };
 
 AppendedFile Analytics() {
     using platform::JsonLinesAnalytics;
     return {JsonLinesAnalytics::kFileName,
-            [](const fs::path& folder) { return std::make_shared<JsonLinesAnalytics>(folder); },
+            true,
+            true,
+            [](const fs::path& file) { return std::make_shared<JsonLinesAnalytics>(file.parent_path()); },
             [](void* writer, int n) {
                 static_cast<JsonLinesAnalytics*>(writer)->LevelStart(std::to_string(n), true, "", "");
             },
+            [](void*, int) {},
             [](const fs::path& file, int& unreadable) {
                 std::vector<int> entries;
                 for (const auto& e : platform::ReadAnalyticsFile(file, &unreadable)) entries.push_back(std::stoi(e.levelId));
@@ -53,9 +66,43 @@ AppendedFile Analytics() {
             }};
 }
 
-// Every file the game appends to. (A record of input, once the game writes
-// one, joins here.)
-std::vector<AppendedFile> AppendedFiles() { return {Analytics()}; }
+// The input recording of `--record FILE`; entry n is frame n and a scene
+// mark after it (which sends its chunk to disk at once).
+AppendedFile InputRecording() {
+    using replay::RecordingWriter;
+    return {"run.abrec",
+            false,
+            false,
+            [](const fs::path& file) {
+                replay::Header header;
+                header.seed = 1;
+                header.startScene = "Level_1";
+                return std::make_shared<RecordingWriter>(file.string(), header);
+            },
+            [](void* writer, int n) {
+                // A frame stepped, then the scene mark that sends its chunk to disk.
+                replay::Frame frame;
+                frame.frameTime = 1.0f / 60.0f;
+                static_cast<RecordingWriter*>(writer)->AddFrame(frame);
+                static_cast<RecordingWriter*>(writer)->AddScene({static_cast<std::uint64_t>(n), "Level_1"});
+            },
+            [](void* writer, int entries) { static_cast<RecordingWriter*>(writer)->Finish(static_cast<std::uint64_t>(entries)); },
+            [](const fs::path& file, int& unreadable) {
+                std::vector<int> entries;
+                try {
+                    const replay::Recording recording = replay::LoadRecording(file.string());
+                    unreadable = recording.cutShort.empty() ? 0 : 1;
+                    for (const auto& mark : recording.scenes) entries.push_back(static_cast<int>(mark.frame));
+                } catch (const platform::DataError& e) {
+                    ADD_FAILURE() << e.what();
+                    unreadable = 99;  // no recording at all
+                }
+                return entries;
+            }};
+}
+
+// Every file the game appends to.
+std::vector<AppendedFile> AppendedFiles() { return {Analytics(), InputRecording()}; }
 
 struct Row {
     Fault fault;
@@ -71,8 +118,8 @@ std::string RowName(const Row& row) {
     return name;
 }
 
-void AppendWithFault(const AppendedFile& file, const fs::path& folder, const Row& row, int fd) {
-    std::shared_ptr<void> writer = file.open(folder);
+void AppendWithFault(const AppendedFile& file, const fs::path& path, const Row& row, int fd) {
+    std::shared_ptr<void> writer = file.open(path);
     int struckAt = 0;
     for (int n = 1; n <= kEntries; ++n) {
         if (n == kFaulted) AppendFaults::Arm(file.name, row.fault, row.moment);
@@ -81,6 +128,7 @@ void AppendWithFault(const AppendedFile& file, const fs::path& folder, const Row
         if (struckAt == 0 && AppendFaults::Struck()) struckAt = n;
         Send(fd, n);
     }
+    file.finish(writer.get(), kEntries);
     AppendFaults::Clear();
 }
 
@@ -104,7 +152,7 @@ TEST(AppendDurability, EveryFaultAtEveryMomentOfALineKeepsEveryEarlierLineReadab
         for (Moment m : {Moment::Before, Moment::During, Moment::After}) rows.push_back({f, m});
     for (Moment m : {Moment::Before, Moment::During, Moment::After}) rows.push_back({Fault::Kill, m, true});
 
-    TextTable table({"file", "fault", "moment", "the faulted run", "entries read back", "cut lines", "earlier bytes kept",
+    TextTable table({"file", "fault", "moment", "the faulted run", "entries read back", "cut entries", "earlier bytes kept",
                      "row"});
     int failed = 0;
     for (const AppendedFile& file : AppendedFiles()) {
@@ -123,7 +171,8 @@ TEST(AppendDurability, EveryFaultAtEveryMomentOfALineKeepsEveryEarlierLineReadab
             };
 
             std::vector<int> done;
-            const int status = RunChild<int>([&](int fd) { AppendWithFault(file, folder, row, fd); }, done);
+            if (row.garbage && !file.reopenAppends) continue;  // a new run starts the file anew
+            const int status = RunChild<int>([&](int fd) { AppendWithFault(file, path, row, fd); }, done);
             check(HowItEnded(status) == (row.fault == Fault::Kill ? "SIGKILL" : "exit 0"),
                   "the writer ended by " + HowItEnded(status));
             std::string garbage;
@@ -137,11 +186,13 @@ TEST(AppendDurability, EveryFaultAtEveryMomentOfALineKeepsEveryEarlierLineReadab
 
             // The restart; a read-only file is one to someone who is not root.
             auto restart = [&] {
-                std::shared_ptr<void> writer = file.open(folder);
+                if (!file.reopenAppends) return;
+                std::shared_ptr<void> writer = file.open(path);
                 for (int n = kRestartFirst; n < kRestartFirst + kRestartEntries; ++n) file.append(writer.get(), n);
+                file.finish(writer.get(), kRestartEntries);
             };
             std::string readOnlyNote;
-            if (row.fault == Fault::ReadOnly) {
+            if (row.fault == Fault::ReadOnly && file.reopenAppends) {
                 fs::permissions(dir.Path(), fs::perms::all);
                 fs::permissions(folder, fs::perms::all);
                 std::string said;
@@ -170,9 +221,11 @@ TEST(AppendDurability, EveryFaultAtEveryMomentOfALineKeepsEveryEarlierLineReadab
             if (!row.garbage)
                 for (int n = 1; n < kFaulted; ++n) must.push_back(n);
             const bool lasting = row.fault == Fault::DiskFull || row.fault == Fault::WriteError;
-            if (row.fault != Fault::Kill)
+            const bool goesOn = row.fault == Fault::ReadOnly || (lasting && file.writesOnAfterAFault);
+            if (goesOn)
                 for (int n = lasting ? kFaulted + kFaultEntries : kFaulted + 1; n <= kEntries; ++n) must.push_back(n);
-            for (int n = kRestartFirst; n < kRestartFirst + kRestartEntries; ++n) must.push_back(n);
+            if (file.reopenAppends)
+                for (int n = kRestartFirst; n < kRestartFirst + kRestartEntries; ++n) must.push_back(n);
             std::vector<int> kept;  // the entries read back that must be, in file order
             for (int n : entries)
                 if (std::find(must.begin(), must.end(), n) != must.end()) kept.push_back(n);
@@ -192,7 +245,8 @@ TEST(AppendDurability, EveryFaultAtEveryMomentOfALineKeepsEveryEarlierLineReadab
     }
     std::cout << "\nDurability of the appended files: entries 1-" << kEntries << " with the fault at entry " << kFaulted
               << " (a lasting one for " << kFaultEntries << " entries), then a restart appends " << kRestartFirst << "-"
-              << kRestartFirst + kRestartEntries - 1 << ".\n"
+              << kRestartFirst + kRestartEntries - 1
+              << " to the files a later run appends to (a new recording starts its file anew).\n"
               << table.Text() << std::flush;
     EXPECT_EQ(failed, 0);
 }
