@@ -112,6 +112,42 @@ void BM_PhysicsStepLevelLayered(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepLevelLayered)->Unit(benchmark::kMicrosecond);
 
+// The level-sized scene with the game's rifle bullets instead of continuous
+// bodies: a small trigger sphere without a rigid body that tests its own path
+// with a ray each step and moves along it (the physics sweeps it too, as any
+// fast collider moved by its transform).
+void BM_PhysicsStepLevelRayBullets(benchmark::State& state) {
+    Field field(300, 50, 0);
+    std::vector<GameObject*> bullets;
+    for (int i = 0; i < 50; ++i) {
+        GameObject* go = field.world.CreateObject("bullet");
+        auto* c = go->AddComponent<platform::SphereCollider>();
+        c->SetRadius(0.05f);
+        c->SetTrigger(true);
+        bullets.push_back(go);
+    }
+    auto launch = [&](std::size_t i) {
+        const float x = -field.extent + 2.0f * field.extent * static_cast<float>((i * 7919) % 97) / 97.0f;
+        bullets[i]->GetTransform()->SetPosition({x, 1.2f, -field.extent - 2.0f});
+    };
+    for (std::size_t i = 0; i < bullets.size(); ++i) launch(i);
+    field.world.Step(0.02f);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < bullets.size(); ++i) {
+            platform::Transform* t = bullets[i]->GetTransform();
+            const float step = (100.0f + static_cast<float>(i % 5) * 25.0f) * 0.02f;
+            platform::RaycastHit hit;
+            if (field.physics.Raycast(t->Position(), {0, 0, 1}, step, hit) || t->Position().z > field.extent + 2.0f)
+                launch(i);  // a hit spends the bullet: fire again
+            else
+                t->SetPosition(t->Position() + glm::vec3(0, 0, step));
+        }
+        field.Step();
+    }
+    state.counters["pairs"] = static_cast<double>(field.physics.TouchingPairCount());
+}
+BENCHMARK(BM_PhysicsStepLevelRayBullets)->Unit(benchmark::kMicrosecond);
+
 // Growth with the number of colliders: three quarters soldiers, the rest
 // split between triggers and projectiles.
 void BM_PhysicsStepColliders(benchmark::State& state) {

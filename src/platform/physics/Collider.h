@@ -118,6 +118,9 @@ private:
     glm::vec3 stepVelocity_{0.0f};     // world units per second, over the last step
     glm::vec3 writtenPosition_{0.0f};  // transform pose the simulation last wrote (dynamic)
     glm::quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat previousRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation at the previous step
+    bool moved_ = true;                // pose or shape changed since the previous step
+    bool changed_ = true;              // shape, body type, trigger flag or filter changed since then
 };
 
 /// Gives every collider of `object` and its descendants `owner` (null clears):

@@ -238,6 +238,7 @@ void PhysicsWorld::RebuildShape(Collider& c) {
     if (inWorld) dynamics_->removeRigidBody(body);
     auto old = std::move(c.shape_);
     BuildShape(c);
+    c.changed_ = true;
     body->setCollisionShape(c.shape_.get());
     if (inWorld) ApplyBodyType(c);  // mass properties and CCD depend on the shape
 }
@@ -269,6 +270,7 @@ void PhysicsWorld::ApplyBodyType(Collider& c) {
     UpdateTriggerFlag(c);
     UpdateMaterial(c);
     dynamics_->addRigidBody(body, GroupOf(c.layerIndex_), static_cast<int>(layers_.InteractionMask(c.layerIndex_)));
+    c.changed_ = true;
     if (c.dynamic_) {
         if (!rb->UseGravity()) body->setGravity(btVector3(0, 0, 0));
         body->setLinearVelocity(ToBt(rb->velocity_));
@@ -319,6 +321,7 @@ void PhysicsWorld::UpdateTriggerFlag(Collider& c) {
     else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (flags == body->getCollisionFlags()) return;
     body->setCollisionFlags(flags);
+    c.changed_ = true;
     // Pairs switch between contact generation and the overlap test: drop
     // the contact state Bullet kept for them.
     if (body->getBroadphaseHandle())
@@ -388,6 +391,11 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
         if (AbsScale(t) != c->shapeScale_) RebuildShape(*c);
         const glm::quat rotation = t.Rotation();
         const glm::vec3 center = c->WorldCenter();
+        // The simulation moves dynamic bodies itself; others moved when their pose did.
+        c->moved_ = c->dynamic_ || c->changed_ || !c->hasPrevious_ || center != c->previousCenter_ ||
+                    rotation != c->previousRotation_;
+        c->changed_ = false;
+        c->previousRotation_ = rotation;
         if (c->dynamic_) {
             const bool moved = !c->hasPrevious_ || t.Position() != c->writtenPosition_ || rotation != c->writtenRotation_;
             if (moved) PlaceBody(*c, center, rotation, true);
@@ -448,13 +456,28 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
     Collider* ca = ColliderOf(a);
     Collider* cb = ColliderOf(b);
     if (!ca || !cb || ca->GetGameObject() == cb->GetGameObject()) return;
-    if (CoresOverlap(a, b)) tStepping->triggerOverlaps_.emplace_back(ca, cb);
+    // Neither moved since the last step (a soldier standing in a zone): the
+    // answer is the last step's. Otherwise the shapes are tested.
+    const bool overlap = !ca->moved_ && !cb->moved_ ? tStepping->OverlappedBefore(*ca, *cb) : CoresOverlap(a, b);
+    if (overlap) tStepping->triggerOverlaps_.emplace_back(ca, cb);
 }
 
-void PhysicsWorld::AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit) {
+namespace {
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+}  // namespace
+
+void PhysicsWorld::AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit, bool overlap) {
     if (x->serial_ > y->serial_) std::swap(x, y);
-    const std::uint64_t key = (static_cast<std::uint64_t>(x->serial_) << 32) | y->serial_;
-    current_.push_back(Pair{key, x, y, x->_isTrigger || y->_isTrigger, manifold, sweepHit});
+    current_.push_back(Pair{PairKey(x->serial_, y->serial_), x, y, x->_isTrigger || y->_isTrigger, manifold, sweepHit, overlap});
+}
+
+bool PhysicsWorld::OverlappedBefore(const Collider& a, const Collider& b) const {
+    const std::uint64_t key = PairKey(a.serial_, b.serial_);
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key && it->overlap;
 }
 
 void PhysicsWorld::GatherTouchingPairs() {
@@ -473,7 +496,7 @@ void PhysicsWorld::GatherTouchingPairs() {
             touching = m->getContactPoint(k).getDistance() <= kContactSlop;
         if (touching) AddPair(a, b, m, -1);
     }
-    for (const auto& [a, b] : triggerOverlaps_) AddPair(a, b, nullptr, -1);
+    for (const auto& [a, b] : triggerOverlaps_) AddPair(a, b, nullptr, -1, true);
 }
 
 void PhysicsWorld::SweepFastKinematics() {
@@ -496,8 +519,16 @@ void PhysicsWorld::SweepFastKinematics() {
         if (x.key != y.key) return x.key < y.key;
         return (x.manifold != nullptr) > (y.manifold != nullptr);
     });
-    current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                   current_.end());
+    // One entry per pair: the first (a manifold before a sweep hit), overlapping when any was.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+        if (kept > 0 && current_[kept - 1].key == current_[i].key) {
+            current_[kept - 1].overlap = current_[kept - 1].overlap || current_[i].overlap;
+            continue;
+        }
+        current_[kept++] = current_[i];
+    }
+    current_.resize(kept);
 }
 
 void PhysicsWorld::DiffPairs() {

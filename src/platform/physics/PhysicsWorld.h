@@ -120,6 +120,7 @@ private:
         bool trigger;
         const void* manifold;  // contact source of this step (null for a sweep hit)
         int sweepHit;          // index into sweepHits_, or −1
+        bool overlap;          // a trigger pair whose shapes overlap at the end of the step
     };
     struct SweepHit {
         Collider* mover;
@@ -167,7 +168,9 @@ private:
     void DiffPairs();
     void Dispatch();
     void FillCollision(const Pair& p, Collider* self, Collision& out) const;
-    void AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit);
+    void AddPair(Collider* x, Collider* y, const void* manifold, int sweepHit, bool overlap = false);
+    /// Whether the trigger pair's shapes overlapped at the end of the last step.
+    bool OverlappedBefore(const Collider& a, const Collider& b) const;
     /// Bullet's narrow phase per broadphase pair: trigger pairs get an overlap test only.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void DropPairsOf(const Collider& c);

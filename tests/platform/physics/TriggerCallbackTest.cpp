@@ -35,6 +35,36 @@ TEST_F(PhysicsTest, KinematicBodyMovedThroughTriggerReportsEnterStayExitInOrder)
     for (int i : {0, 1, 2, 3, 10, 11, 12}) EXPECT_EQ(perStep[static_cast<std::size_t>(i)], none) << "step " << i;
 }
 
+// Pairs where neither side moved reuse the last step's answer: it must stay
+// the answer the shapes give, also when a zone changes size or is rotated
+// around a visitor that stands still.
+TEST_F(PhysicsTest, StandingVisitorsFollowZonesThatGrowShrinkOrTurnAroundThem) {
+    GameObject* zone = Object("zone", {0, 0, 0});
+    platform::BoxCollider* box = Box(zone, {2, 2, 2}, true);
+    Record(zone);
+    GameObject* walker = Object("walker", {1.6f, 0, 0});
+    Sphere(walker, 0.25f);
+    Step(3);
+    EXPECT_TRUE(log.empty()) << "0.35 outside the zone";
+    box->SetSize({4, 2, 2});  // grows around the walker
+    Step();
+    EXPECT_EQ(Count("zone enter walker"), 1);
+    Step(5);
+    EXPECT_EQ(Count("zone stay walker"), 5) << "still inside, step after step";
+    log.clear();
+    box->SetSize({2, 2, 2});
+    Step();
+    EXPECT_EQ(Count("zone exit walker"), 1);
+    log.clear();
+    box->SetSize({4, 2, 0.5f});
+    zone->GetTransform()->SetEulerAngles({0, 90, 0});  // long side now along z: the walker stays out
+    Step(2);
+    EXPECT_TRUE(log.empty());
+    zone->GetTransform()->SetEulerAngles({0, 0, 0});
+    Step();
+    EXPECT_EQ(Count("zone enter walker"), 1);
+}
+
 TEST_F(PhysicsTest, TwoTriggersOverlappingEachOtherBothReport) {
     GameObject* a = Object("a", {0, 0, 0});
     Box(a, {2, 2, 2}, true);
