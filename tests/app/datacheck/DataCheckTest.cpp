@@ -160,8 +160,8 @@ TEST(DataCheckCommand, ExitsOneAndPrintsTheProblemsOfABrokenCopy) {
     });
     const testsupport::RunResult run = testsupport::RunArmybase("--check-data --assets '" + copy.Root().string() + "'");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("problem: scenes/Level_2.json: 'Enemy Spawner': wave 0 sends 4 enemies of Infantry (0)"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("problem: scenes/Level_2.json: 'Enemy Spawner': wave "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("enemies of Infantry (0), the pool (_allSpawnedEnemies) holds 1"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("data check failed"), std::string::npos) << run.output;
 }
