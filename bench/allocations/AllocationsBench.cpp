@@ -7,12 +7,14 @@
 //
 // Frames fall into three kinds, reported apart:
 //   load       a scene was loaded in the frame (Game::Start counts as one)
-//   first use  a template was copied for the first time in the frame
+//   first use  a template was copied for the first time in the frame, or a
+//              template pool had to make a new copy (none was parked)
 //   steady     every other frame: the goal there is no allocation at all
 // --sites N lists the N call stacks that allocated most often in steady frames
 // (--lines adds inlined functions and source lines, from a RelWithDebInfo build).
 // The closing "state" line is a hash of every object's name, activity and
-// position (bit for bit): a change that keeps it kept the run's behaviour.
+// position (bit for bit), copies parked in a template pool left out: a change
+// that keeps it kept the run's behaviour.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "support/CountingAllocator.h"
 
 namespace {
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
         int frames = 0;
         while (frames < o.frames && !bot.SceneDone()) {
             const int loadsBefore = loads;
-            const auto firstBefore = platform::Template::FirstInstantiations();
+            const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
             const auto before = bench::Allocations();
             const auto f0 = std::chrono::steady_clock::now();
             bot.BeforeFrame();
@@ -162,7 +165,8 @@ int main(int argc, char** argv) {
             const auto allocs = bench::Allocations() - before;
             ++frames;
             if (loads != loadsBefore) load.Add(allocs, us);
-            else if (platform::Template::FirstInstantiations() != firstBefore) first.Add(allocs, us);
+            else if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() != firstBefore)
+                first.Add(allocs, us);
             else steady.Add(allocs, us);
         }
         bench::TraceAllocationSites(false);
@@ -170,7 +174,9 @@ int main(int argc, char** argv) {
                     static_cast<double>(game->GetWorld().GetTime().time), game->Scenes().ActiveSceneName().c_str());
         bot.ReportSummary();
         StateHash hash;
-        for (platform::GameObject* root : game->GetWorld().Roots()) hash.Walk(root);
+        // Parked pool copies are no part of the scene's state (freed objects were not either).
+        for (platform::GameObject* root : game->GetWorld().Roots())
+            if (root->Name() != "(pooled copies)") hash.Walk(root);
         std::printf("state: %016llx\n", static_cast<unsigned long long>(hash.h));
         load.Print();
         first.Print();

@@ -33,6 +33,9 @@ public:
     /// Sets the layer and raises LayerChanged, even when the layer stays the
     /// same. Stacks holding the item keep it whatever their masks accept.
     void ChangeLayer(std::int32_t layer, const platform::Material* material);
+    /// A new life of the same scene object (a pooled copy): `layer` again,
+    /// without a LayerChanged; the handlers of the last life are gone.
+    void Reuse(std::int32_t layer) { _layer = layer; }
 
 private:
     platform::Transform* const _view;

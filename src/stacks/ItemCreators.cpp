@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/present/Animator.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
@@ -53,7 +54,8 @@ void ItemCreator::MakeItem(platform::Transform* at) {
     const platform::Template* tpl = Template.Get();
     if (!tpl) throw platform::DataError(GetGameObject()->Path() + ": " + TypeName() + ".Template is not set");
     Velmor::IdleGame::StackPresenter& stack = Stack();
-    platform::GameObject* copy = platform::Instantiate(GetWorld(), *tpl, nullptr, at->Position(), glm::quat(1, 0, 0, 0));
+    // From the world's template pool: items are made and used up all the time.
+    platform::GameObject* copy = platform::TakeCopy(GetWorld(), *tpl, nullptr, at->Position(), glm::quat(1, 0, 0, 0));
     auto* item = copy->GetComponent<StackableObjectPresenter>();
     if (!item) {
         GetWorld().Destroy(copy);

@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/AssetCache.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/present/Material.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/World.h"
@@ -179,7 +180,7 @@ bool ObjectProducerZone::CanInteract(StackPresenter* enteredStack) {
 void ObjectProducerZone::InteractAction(StackPresenter* enteredStack) {
     TemplateItemLayer();  // a template without an item presenter is refused before any copy is made
     platform::GameObject* copy =
-        platform::Instantiate(GetWorld(), *_template.Get(), nullptr, GetTransform()->Position(), glm::quat(1, 0, 0, 0));
+        platform::TakeCopy(GetWorld(), *_template.Get(), nullptr, GetTransform()->Position(), glm::quat(1, 0, 0, 0));
     enteredStack->AddToStack(copy->GetComponent<StackableObjectPresenter>()->Stackable());
 }
 

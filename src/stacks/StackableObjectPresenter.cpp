@@ -8,7 +8,10 @@ namespace Velmor::IdleGame {
 void StackableObjectPresenter::Reflect(platform::FieldVisitor& v) { platform::Field(v, "_layer", _layer); }
 
 void StackableObjectPresenter::Awake() {
-    _stackable = std::make_unique<Model::StackableObject>(GetTransform(), _layer);
+    // A pooled item's next life keeps its model (and the storage of its
+    // event), back at the kind the template gives it.
+    if (_stackable) _stackable->Reuse(_layer);
+    else _stackable = std::make_unique<Model::StackableObject>(GetTransform(), _layer);
     _meshRenderer = GetComponent<platform::MeshRenderer>();
 }
 
