@@ -118,12 +118,12 @@ void Autoplay::Pursue(platform::World& world, const Goal& goal, const Scene& s) 
         // stays shut (it was closed while the player stood there) is left
         // for a moment, so the next visit opens it again.
         if (std::strcmp(goal.what, "buy upgrade") == 0 && now - insideSince_ > kStationWait)
-            Avoid(goal.area, now, kStationWait, "the upgrade panel stays shut");
+            Avoid(goal.area, now, kStationWait, "the upgrade panel stays shut", false);
         return;
     }
     insideArea_.Reset();
     if (walker_.Watch(goal.area, false, autoplay::FlatDistance(s.playerAt, goal.point), now)) {
-        Avoid(goal.area, now, kAvoidFor, "no headway");
+        Avoid(goal.area, now, kAvoidFor, "no headway", true);
         return;
     }
     platform::Joystick* joystick = nullptr;
@@ -133,8 +133,13 @@ void Autoplay::Pursue(platform::World& world, const Goal& goal, const Scene& s) 
     walker_.WalkTowards(world, s.playerAt, goal.point, joystick, keepClear_);
 }
 
-void Autoplay::Avoid(platform::GameObject* area, float now, float seconds, const char* why) {
-    platform::Log().warn("autoplay: {} at '{}' ({}), leaving it for {} s", why, area->Path(), goalName_, seconds);
+// A goal the player cannot reach is worth a warning (a level may have a spot
+// no path leads to); a station that wants stepping off and on again is not.
+void Autoplay::Avoid(platform::GameObject* area, float now, float seconds, const char* why, bool warn) {
+    if (warn)
+        platform::Log().warn("autoplay: {} at '{}' ({}), leaving it for {} s", why, area->Path(), goalName_, seconds);
+    else
+        platform::Log().info("autoplay: {} at '{}' ({}), leaving it for {} s", why, area->Path(), goalName_, seconds);
     avoided_.push_back({area, now + seconds});
 }
 

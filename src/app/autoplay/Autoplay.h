@@ -94,7 +94,7 @@ private:
     void OnSceneLoaded(const std::string& name, int index);
     void Pursue(platform::World& world, const autoplay::Goal& goal, const autoplay::Scene& s);
     void Idle(platform::World& world);
-    void Avoid(platform::GameObject* area, float now, float seconds, const char* why);
+    void Avoid(platform::GameObject* area, float now, float seconds, const char* why, bool warn);
     bool IsAvoided(const platform::GameObject* area) const;
     void Count(const autoplay::Catalog& catalog);
     void ReportDone(float at);
