@@ -4,7 +4,8 @@
 // bullets in flight. Soldiers do not pick targets by themselves yet, so the
 // targets are handed out here once; everyone is made invulnerable so the peak
 // lasts. Reported: time per frame (mean, p50, p99), heap allocations per
-// frame and the projectiles alive.
+// frame (all, and steady: no first copy of a template, no pool growth) and
+// the projectiles alive.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/Health.h"
@@ -87,14 +90,20 @@ void BM_FrontPeakFrame(benchmark::State& state) {
     FrontRun run;
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
-    long allocations = 0;
+    long allocations = 0, steadyAllocations = 0, steadyFrames = 0;
     int projectiles = 0, samples = 0;
     for (auto _ : state) {
+        const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
         const long before = g_allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         run.game->Step();
         const auto t1 = std::chrono::steady_clock::now();
-        allocations += g_allocations.load() - before;
+        const long inFrame = g_allocations.load() - before;
+        allocations += inFrame;
+        if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() == firstBefore) {
+            steadyAllocations += inFrame;
+            ++steadyFrames;
+        }
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         state.PauseTiming();
         if (micros.size() % 30 == 0) {
@@ -108,6 +117,8 @@ void BM_FrontPeakFrame(benchmark::State& state) {
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(micros.size());
+    state.counters["allocs_per_steady_frame"] =
+        static_cast<double>(steadyAllocations) / static_cast<double>(std::max(1L, steadyFrames));
     state.counters["projectiles"] = samples ? static_cast<double>(projectiles) / samples : 0.0;
     state.counters["soldiers"] = static_cast<double>(run.Enemies().size() + run.Friends().size());
 }

@@ -7,7 +7,9 @@
 // created, swept and destroyed, impacts, particles.
 //
 // Reported per frame of 1/60 s: p50 and p99 of the wall time of one frame,
-// and heap allocations (every operator new of the process during the frame).
+// and heap allocations (every operator new of the process during the frame),
+// over all frames and over the steady ones (no template copied for the first
+// time, no template pool grown).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 
 #include "app/Game.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/runtime/GameObject.h"
 #include "units/Ammunition.h"
 #include "units/Bot.h"
@@ -122,17 +125,23 @@ void BM_HundredSoldiersShooting(benchmark::State& state) {
         battle.game->Step(kFrame);
     }
     std::vector<double> micros;
-    long allocations = 0;
+    long allocations = 0, steadyAllocations = 0, steadyFrames = 0;
     long projectiles = 0, samples = 0;
     for (auto _ : state) {
         state.PauseTiming();
         battle.KeepFighting();
+        const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
         state.ResumeTiming();
         const long before = g_allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         battle.game->Step(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        allocations += g_allocations.load() - before;
+        const long inFrame = g_allocations.load() - before;
+        allocations += inFrame;
+        if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() == firstBefore) {
+            steadyAllocations += inFrame;
+            ++steadyFrames;
+        }
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if (micros.size() % 30 == 0) {  // a sample now and then: counting walks the whole scene
             state.PauseTiming();
@@ -148,6 +157,9 @@ void BM_HundredSoldiersShooting(benchmark::State& state) {
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["allocs_per_steady_frame"] =
+        static_cast<double>(steadyAllocations) / static_cast<double>(std::max(1L, steadyFrames));
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
     state.counters["projectiles_in_flight"] = static_cast<double>(projectiles) / static_cast<double>(std::max(1L, samples));
     state.counters["soldiers"] = static_cast<double>(battle.friends.size() + battle.enemies.size());
 }
@@ -156,7 +168,8 @@ BENCHMARK(BM_HundredSoldiersShooting)->Unit(benchmark::kMicrosecond)->Iterations
 
 // What one shot's objects cost on their own: a projectile (or an impact)
 // copied from its template and destroyed at the end of the frame, in the
-// same battle.
+// same battle; and the same taken from the template pool (and given back by
+// the destruction) once the pool holds a copy.
 void BM_ProjectileLife(benchmark::State& state, const char* path) {
     Battle battle;
     const platform::Template& tpl = battle.game->Assets().LoadTemplate(path);
@@ -174,6 +187,30 @@ void BM_ProjectileLife(benchmark::State& state, const char* path) {
     }
     state.counters["allocs_per_copy"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
+void BM_PooledProjectileLife(benchmark::State& state, const char* path) {
+    Battle battle;
+    const platform::Template& tpl = battle.game->Assets().LoadTemplate(path);
+    auto* pool = battle.game->GetWorld().Get<platform::TemplatePool>();
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.KeepFighting();
+        battle.game->Step(kFrame);
+        state.ResumeTiming();
+        const long before = g_allocations.load();
+        platform::GameObject* go = pool->Take(tpl, nullptr, {0, 1.2f, 4}, glm::quat(1, 0, 0, 0));
+        battle.game->GetWorld().Destroy(go);
+        allocations += g_allocations.load() - before;
+    }
+    state.counters["allocs_per_copy"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_PooledProjectileLife, RifleBullet, "templates/weapons/RifleBullet.json")
+    ->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_PooledProjectileLife, BazookaShell, "templates/weapons/BazookaShell.json")
+    ->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_PooledProjectileLife, BulletImpact, "templates/weapons/BulletImpact.json")
+    ->Unit(benchmark::kMicrosecond)->Iterations(300);
+
 BENCHMARK_CAPTURE(BM_ProjectileLife, RifleBullet, "templates/weapons/RifleBullet.json")
     ->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_ProjectileLife, BazookaShell, "templates/weapons/BazookaShell.json")

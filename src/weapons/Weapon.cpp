@@ -4,6 +4,7 @@
 
 #include "platform/audio/SoundCue.h"
 #include "platform/base/Errors.h"
+#include "platform/data/AssetCache.h"
 #include "platform/data/SceneManager.h"
 #include "platform/data/Template.h"
 #include "platform/data/TemplatePool.h"
@@ -117,8 +118,24 @@ void Weapon::FaceLevel(const glm::vec3& point) const {
 
 platform::Transform& Weapon::Muzzle() const { return ShootPoint ? *ShootPoint.Get() : *GetTransform(); }
 
+// The cue is looked up once (a name to a path is a new string every time),
+// so a shot plays its sound without allocating.
 void Weapon::PlayShotSound() {
-    if (!_shotCue.empty()) platform::PlayCue(GetWorld(), _shotCue);
+    if (_shotCue.empty()) return;
+    if (_shotCue != shotSoundName_) ResolveShotSound();
+    if (shotSound_) platform::PlayCue(GetWorld(), platform::SoundCue(shotSound_));
+    else platform::PlayCue(GetWorld(), _shotCue);  // the audio service reports a missing cue (once)
+}
+
+void Weapon::ResolveShotSound() {
+    shotSoundName_ = _shotCue;
+    shotSound_ = nullptr;
+    auto* cache = GetWorld().Get<platform::AssetCache>();
+    if (!cache) return;
+    try {
+        shotSound_ = &cache->Load<platform::SoundEffect>("sounds/" + _shotCue + ".json");
+    } catch (const platform::DataError&) {
+    }
 }
 
 void Weapon::PlayMuzzleFlare() const {

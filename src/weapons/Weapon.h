@@ -29,6 +29,7 @@ class Bullet;
 
 namespace platform {
 class ParticleEffect;
+class SoundEffect;
 class Template;
 class Transform;
 }  // namespace platform
@@ -100,10 +101,14 @@ protected:
     Velmor::IdleGame::Model::Timer Timer;
 
 private:
+    void ResolveShotSound();
     void OnTargetChoosed();
     void OnTimeOver();
     void DoubleDamageOnFirstScenes();
     bool CheckAmmo() const;
+
+    std::string shotSoundName_;                         // the _shotCue that shotSound_ was looked up for
+    const platform::SoundEffect* shotSound_ = nullptr;  // null: not found (or no asset cache)
 };
 
 /// The rifleman's weapon: a level shot of a small-calibre bullet at the target.

@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
@@ -16,6 +17,10 @@
 namespace platform {
 
 namespace {
+
+// Before any PhysicsWorld exists, so every block Bullet ever takes comes
+// from the same heap it goes back to.
+[[maybe_unused]] const bool kBulletHeap = InstallBulletHeap();
 
 // A body's filter group is its layer's bit, its mask the bits of the layers
 // it interacts with. Kinematic bodies pair with each other too: characters and

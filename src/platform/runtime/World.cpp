@@ -390,10 +390,13 @@ void World::ActivateTree(GameObject* go) {
         WakeComponent(c);
         if (c->enabled_ && go->ActiveInHierarchy()) EnableComponent(c);
     }
-    const std::vector<Transform*> children = go->transform_.Children();
-    for (Transform* child : children) {
+    // The children as they are now (hooks may re-parent), on kept storage.
+    ObjectList childList(*this);
+    std::vector<GameObject*>& children = childList.list;
+    for (Transform* child : go->transform_.Children()) children.push_back(child->GetGameObject());
+    for (GameObject* child : children) {
         if (!self || !go->ActiveInHierarchy()) return;
-        ActivateTree(child->GetGameObject());
+        ActivateTree(child);
     }
 }
 
@@ -404,9 +407,11 @@ void World::DeactivateTree(GameObject* go) {
         DisableComponent(c);
         routines_.StopAllOf(c);
     }
-    const std::vector<Transform*> children = go->transform_.Children();
-    for (Transform* child : children)
-        if (child->GetGameObject()->activeSelf_) DeactivateTree(child->GetGameObject());
+    ObjectList childList(*this);
+    std::vector<GameObject*>& children = childList.list;
+    for (Transform* child : go->transform_.Children()) children.push_back(child->GetGameObject());
+    for (GameObject* child : children)
+        if (child->activeSelf_) DeactivateTree(child);
 }
 
 void World::BeginBatch() { ++batchDepth_; }
@@ -434,7 +439,10 @@ void World::EndBatch() {
 
 void World::RunStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
+        // Start hooks queue more into startQueue_ meanwhile (on the batch's
+        // old storage): the two lists trade storage and keep it.
+        std::vector<Component*>& batch = startBatch_;
+        batch.clear();
         batch.swap(startQueue_);
         for (Component* c : batch) c->startQueued_ = false;
         for (std::size_t i = 0; i < batch.size(); ++i) {

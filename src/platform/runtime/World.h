@@ -188,6 +188,7 @@ private:
     std::vector<Component*> updateList_, lateList_, fixedList_;
     bool listsDirty_ = false;
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startBatch_;  // the starts being run, storage kept
     std::vector<GameObject*> batchObjects_;
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> destroyQueue_;  // weak: a queued child may go with its parent
