@@ -164,10 +164,13 @@ int main(int argc, char** argv) {
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - f0).count();
             const auto allocs = bench::Allocations() - before;
             ++frames;
-            if (loads != loadsBefore) load.Add(allocs, us);
-            else if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() != firstBefore)
-                first.Add(allocs, us);
+            const bool isLoad = loads != loadsBefore;
+            const bool isFirst =
+                !isLoad && platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() != firstBefore;
+            if (isLoad) load.Add(allocs, us);
+            else if (isFirst) first.Add(allocs, us);
             else steady.Add(allocs, us);
+            if (o.sites > 0) bench::EndAllocationFrame(!isLoad && !isFirst);
         }
         bench::TraceAllocationSites(false);
         std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames,

@@ -24,6 +24,7 @@ constexpr std::size_t kSites = 4096;  // a power of two
 struct Site {
     std::uint64_t hash = 0;
     std::uint64_t count = 0;
+    std::uint64_t pending = 0;  // since the last EndAllocationFrame
     int depth = 0;
     void* frames[kDepth] = {};
 };
@@ -49,7 +50,7 @@ void RecordSite() {
             std::copy(frames + skip, frames + n, s.frames);
         }
         if (s.hash == h) {
-            ++s.count;
+            ++s.pending;
             break;
         }
     }
@@ -123,13 +124,21 @@ void TraceAllocationSites(bool on) {
 
 void ClearAllocationSites() { g_sites.fill(Site{}); }
 
+void EndAllocationFrame(bool keep) {
+    for (Site& s : g_sites) {
+        if (keep) s.count += s.pending;
+        s.pending = 0;
+    }
+}
+
 void PrintAllocationSites(std::FILE* out, int maxSites, bool detailed) {
     const bool was = t_tracing;
     t_tracing = false;
     std::array<const Site*, kSites> sorted{};
     std::size_t n = 0;
+    EndAllocationFrame(true);  // what no frame end was told about yet counts
     for (const Site& s : g_sites)
-        if (s.hash) sorted[n++] = &s;
+        if (s.hash && s.count) sorted[n++] = &s;
     std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n),
               [](const Site* a, const Site* b) { return a->count > b->count; });
     for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(maxSites); ++i) {

@@ -29,5 +29,8 @@ void TraceAllocationSites(bool on);
 /// functions and lines (slow; useful in a RelWithDebInfo build).
 void PrintAllocationSites(std::FILE* out, int maxSites = 10, bool detailed = false);
 void ClearAllocationSites();
+/// Ends a stretch of tracing (a frame): its allocations count towards the
+/// sites printed when `keep`, and are forgotten otherwise.
+void EndAllocationFrame(bool keep);
 
 }  // namespace bench
