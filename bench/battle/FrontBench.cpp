@@ -88,6 +88,10 @@ struct FrontRun {
 
 void BM_FrontPeakFrame(benchmark::State& state) {
     FrontRun run;
+    if (state.range(0) == 0) {  // without the template pool: every shot a new copy
+        run.game->GetWorld().SetRecycler(nullptr);
+        run.game->GetWorld().Provide<platform::TemplatePool>(nullptr);
+    }
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     long allocations = 0, steadyAllocations = 0, steadyFrames = 0;
@@ -122,8 +126,8 @@ void BM_FrontPeakFrame(benchmark::State& state) {
     state.counters["projectiles"] = samples ? static_cast<double>(projectiles) / samples : 0.0;
     state.counters["soldiers"] = static_cast<double>(run.Enemies().size() + run.Friends().size());
 }
-// Six simulated seconds of the exchange of fire.
-BENCHMARK(BM_FrontPeakFrame)->Unit(benchmark::kMicrosecond)->Iterations(360)->Repetitions(3);
+// Six simulated seconds of the exchange of fire, with the template pool (1) and without (0).
+BENCHMARK(BM_FrontPeakFrame)->ArgName("pooled")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(360)->Repetitions(3);
 
 }  // namespace
 

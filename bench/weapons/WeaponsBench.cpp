@@ -118,8 +118,15 @@ struct Battle {
     std::vector<Bot*> friends, enemies;
 };
 
+// The world without its template pool: every shot a new copy, freed at its end.
+void WithoutPool(platform::World& world) {
+    world.SetRecycler(nullptr);
+    world.Provide<platform::TemplatePool>(nullptr);
+}
+
 void BM_HundredSoldiersShooting(benchmark::State& state) {
     Battle battle;
+    if (state.range(0) == 0) WithoutPool(battle.game->GetWorld());
     for (int i = 0; i < 120; ++i) {  // two seconds: every weapon past its first countdown
         battle.KeepFighting();
         battle.game->Step(kFrame);
@@ -163,8 +170,8 @@ void BM_HundredSoldiersShooting(benchmark::State& state) {
     state.counters["projectiles_in_flight"] = static_cast<double>(projectiles) / static_cast<double>(std::max(1L, samples));
     state.counters["soldiers"] = static_cast<double>(battle.friends.size() + battle.enemies.size());
 }
-// Thirty simulated seconds of battle.
-BENCHMARK(BM_HundredSoldiersShooting)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+// Thirty simulated seconds of battle, with the template pool (1) and without (0).
+BENCHMARK(BM_HundredSoldiersShooting)->ArgName("pooled")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(1800);
 
 // What one shot's objects cost on their own: a projectile (or an impact)
 // copied from its template and destroyed at the end of the frame, in the
