@@ -466,7 +466,11 @@ void RecordingWriter::Finish(std::uint64_t frames) {
     pending_.push_back(kEnd);
     PutVarint(pending_, frames);
     Flush();
-    ::fsync(fd_);
+    if (ok_ && ::fsync(fd_) != 0) {
+        const std::string reason = std::strerror(errno);
+        platform::Log().error("input recording: {} may not be all on disk ({})", path_, reason);
+        ok_ = false;
+    }
     ::close(fd_);
     fd_ = -1;
 }
@@ -488,8 +492,10 @@ void RecordingWriter::Append(const std::string& bytes) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            // Read errno before the logger runs: its own calls may change it.
+            const std::string reason = n < 0 ? std::strerror(errno) : "nothing was written";
             platform::Log().error("input recording: writing {} failed ({}); the recording stops here", path_,
-                                  std::strerror(errno));
+                                  reason);
             ok_ = false;
             return;
         }
