@@ -4,6 +4,8 @@
 //
 //     build/release/bench/allocations/allocations_bench [--scene Sandbox] [--frames N] [--sites N] [--seed N]
 //                                                       [--progress SECONDS]  (the bot's lines, default every 10 s)
+//                                                       [--play-on]  (all --frames, also after the bot is done:
+//                                                                     a battle scene fights on by itself)
 //
 // Frames fall into three kinds, reported apart:
 //   load       a scene was loaded in the frame (Game::Start counts as one)
@@ -40,6 +42,7 @@ struct Options {
     int frames = 60 * 60 * 60;  // an hour of game time at most
     int sites = 0;
     bool lines = false;
+    bool playOn = false;
     std::uint32_t seed = 1;
     float progress = 10.0f;
 };
@@ -56,6 +59,10 @@ bool Parse(int argc, char** argv, Options& o) {
         long n = 0;
         if (a == "--lines") {
             o.lines = true;
+            continue;
+        }
+        if (a == "--play-on") {
+            o.playOn = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -124,7 +131,7 @@ void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N] [--progress SECONDS] [--lines]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--scene NAME] [--frames N] [--sites N] [--seed N] [--progress SECONDS] [--lines] [--play-on]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dataDir =
@@ -154,7 +161,7 @@ int main(int argc, char** argv) {
         load.Add(startCount, startMicros);
         if (o.sites > 0) bench::TraceAllocationSites(true);
         int frames = 0;
-        while (frames < o.frames && !bot.SceneDone()) {
+        while (frames < o.frames && (o.playOn || !bot.SceneDone())) {
             const int loadsBefore = loads;
             const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
             const auto before = bench::Allocations();
