@@ -66,11 +66,17 @@ public:
     void Disable() {
         if (platform::Collider* c = OwnCollider()) c->SetEnabled(false);
         // The list is emptied before the first Exit, so a handler that calls
-        // Disable again finds nobody left instead of recursing for ever.
+        // Disable again finds nobody left instead of recursing for ever. The
+        // storage goes back to the list afterwards (zones switch on and off
+        // all the time), unless a handler let somebody in meanwhile.
         std::vector<Visit> visits;
         visits.swap(_enteredObjects);
         for (const Visit& v : visits)
             if (T* t = v.visitor.Get()) Exit.Raise(t);
+        if (_enteredObjects.empty()) {
+            visits.clear();
+            visits.swap(_enteredObjects);
+        }
     }
 
     /// The recorded entries, oldest first.

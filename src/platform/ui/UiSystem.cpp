@@ -19,12 +19,15 @@ void UiSystem::AddCanvas(Canvas* canvas) {
 void UiSystem::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
 
 const std::vector<Canvas*>& UiSystem::Canvases() {
-    // Sorting orders may change at run time, so keep the order fresh; a stable
-    // sort of an almost sorted handful of canvases is cheap.
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    // Sorting orders may change at run time, so keep the order fresh: an
+    // insertion sort of an almost sorted handful of canvases, stable and in
+    // place (std::stable_sort takes a buffer from the heap on every call).
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->IsWorldSpace() != b->IsWorldSpace()) return a->IsWorldSpace();
         return a->SortingOrder() < b->SortingOrder();
-    });
+    };
+    for (std::size_t i = 1; i < canvases_.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(canvases_[j], canvases_[j - 1]); --j) std::swap(canvases_[j], canvases_[j - 1]);
     return canvases_;
 }
 
