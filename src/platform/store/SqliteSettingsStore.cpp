@@ -7,9 +7,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <system_error>
 
 #include "platform/runtime/Log.h"
@@ -55,8 +59,98 @@ int StepOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
+// SQLite's memory from recycled blocks: a commit's statements, records and
+// pages are freed and asked for again every time, so after the first commits
+// a frame's commit takes nothing from the heap. (Debian's SQLite is built
+// without lookaside memory, which would do this per connection.) Blocks up
+// to 4 KiB come back by size class; larger requests go to the heap. Each
+// block starts with its size, for xSize and xRealloc. SQLite may call from
+// any thread that uses it: a mutex guards the lists.
+struct SqliteHeap {
+    static constexpr std::size_t kHeader = 16;  // keeps the payload 16-byte aligned
+    static constexpr std::size_t kGrain = 64;
+    static constexpr std::size_t kLargest = 4096;
+    struct Free {
+        Free* next;
+    };
+    std::mutex mutex;
+    Free* lists[kLargest / kGrain] = {};
+
+    static SqliteHeap& Shared() {
+        static SqliteHeap* heap = new SqliteHeap();  // never torn down: SQLite may free late
+        return *heap;
+    }
+    static std::size_t& SizeOf(void* block) { return *static_cast<std::size_t*>(block); }
+    static std::size_t Class(std::size_t total) { return (total - 1) / kGrain; }
+
+    void* Take(int n) {
+        if (n <= 0) return nullptr;
+        const std::size_t total = static_cast<std::size_t>(n) + kHeader;
+        void* block = nullptr;
+        if (total <= kLargest) {
+            const std::size_t cls = Class(total);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (Free* f = lists[cls]) {
+                    lists[cls] = f->next;
+                    block = f;
+                }
+            }
+            if (!block) block = std::malloc((cls + 1) * kGrain);
+        } else {
+            block = std::malloc(total);
+        }
+        if (!block) return nullptr;
+        SizeOf(block) = static_cast<std::size_t>(n);
+        return static_cast<char*>(block) + kHeader;
+    }
+    void Give(void* p) {
+        if (!p) return;
+        void* block = static_cast<char*>(p) - kHeader;
+        const std::size_t total = SizeOf(block) + kHeader;
+        if (total > kLargest) {
+            std::free(block);
+            return;
+        }
+        const std::size_t cls = Class(total);
+        std::lock_guard<std::mutex> lock(mutex);
+        lists[cls] = new (block) Free{lists[cls]};
+    }
+    static int Size(void* p) { return p ? static_cast<int>(SizeOf(static_cast<char*>(p) - kHeader)) : 0; }
+};
+
+void InstallSqliteHeap() {
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer keeps watching SQLite's own use of the heap
+    static const bool installed = [] {
+        static const sqlite3_mem_methods methods = {
+            [](int n) { return SqliteHeap::Shared().Take(n); },
+            [](void* p) { SqliteHeap::Shared().Give(p); },
+            [](void* p, int n) -> void* {
+                if (!p) return SqliteHeap::Shared().Take(n);
+                if (n <= SqliteHeap::Size(p)) return p;
+                void* q = SqliteHeap::Shared().Take(n);
+                if (!q) return nullptr;
+                std::memcpy(q, p, static_cast<std::size_t>(SqliteHeap::Size(p)));
+                SqliteHeap::Shared().Give(p);
+                return q;
+            },
+            [](void* p) { return SqliteHeap::Size(p); },
+            [](int n) { return (n + 7) & ~7; },
+            [](void*) { return SQLITE_OK; },
+            [](void*) {},
+            nullptr,
+        };
+        // Refused (SQLITE_MISUSE) once SQLite has started: it then keeps its own heap.
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    (void)installed;
+#endif
+}
+
+// The text stays as it is until StepOnce has reset the statement: SQLite
+// need not copy it.
 void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
@@ -155,20 +249,23 @@ void SqliteSettingsStore::DeleteKey(const std::string& key) {
 
 void SqliteSettingsStore::DeleteAll() {
     values_.clear();
-    dirty_.clear();
+    dirtyCount_ = 0;
     clearAll_ = true;
 }
 
 void SqliteSettingsStore::Mark(const std::string& key) {
-    if (!dirty_.contains(key)) dirty_.insert(key);
+    for (std::size_t i = 0; i < dirtyCount_; ++i)
+        if (dirty_[i] == key) return;
+    if (dirtyCount_ == dirty_.size()) dirty_.emplace_back();
+    dirty_[dirtyCount_++].assign(key);
 }
 
 // --- commit ---------------------------------------------------------------
 
 void SqliteSettingsStore::Commit() {
-    if (!clearAll_ && dirty_.empty()) return;
+    if (!clearAll_ && dirtyCount_ == 0) return;
     if (WriteChanges()) {
-        dirty_.clear();
+        dirtyCount_ = 0;
         clearAll_ = false;
         if (lastCommitFailed_) Log().info("settings store: writing to '{}' works again", path_.string());
         lastCommitFailed_ = false;
@@ -183,14 +280,15 @@ void SqliteSettingsStore::Commit() {
 bool SqliteSettingsStore::WriteChanges() {
     if (StepOnce(begin_) != SQLITE_DONE) return false;
     bool ok = !clearAll_ || StepOnce(clear_) == SQLITE_DONE;
-    for (auto k = dirty_.begin(); ok && k != dirty_.end(); ++k) {
-        auto it = values_.find(*k);
+    for (std::size_t d = 0; ok && d < dirtyCount_; ++d) {
+        const std::string& key = dirty_[d];
+        auto it = values_.find(key);
         if (it == values_.end()) {
-            BindText(delete_, 1, *k);
+            BindText(delete_, 1, key);
             ok = StepOnce(delete_) == SQLITE_DONE;
             continue;
         }
-        BindText(upsert_, 1, *k);
+        BindText(upsert_, 1, key);
         if (const auto* i = std::get_if<std::int32_t>(&it->second))
             sqlite3_bind_int(upsert_, 2, *i);
         else
@@ -210,6 +308,7 @@ int SqliteSettingsStore::OnCommit(void* self) {
 // --- opening --------------------------------------------------------------
 
 bool SqliteSettingsStore::TryOpen() {
+    InstallSqliteHeap();
     try {
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) Fail(db_, rc, "cannot open '" + path_.string() + "'");

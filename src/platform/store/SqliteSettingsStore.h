@@ -88,7 +88,7 @@ public:
     /// Keys the store holds.
     std::size_t KeyCount() const { return values_.size(); }
     /// Keys changed since the last successful commit.
-    std::size_t PendingCount() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
+    std::size_t PendingCount() const { return dirtyCount_ + (clearAll_ ? 1 : 0); }
     /// Transactions SQLite has committed on this connection (diagnostics).
     std::uint64_t TransactionsCommitted() const { return transactions_; }
     const std::filesystem::path& FilePath() const { return path_; }
@@ -128,7 +128,11 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     std::unordered_map<std::string, Value> values_;
-    std::unordered_set<std::string> dirty_;
+    // Keys changed since the last commit: the first dirtyCount_ entries. The
+    // strings beyond stay for later commits (their storage kept: a frame's
+    // commit allocates nothing once the keys have been seen).
+    std::vector<std::string> dirty_;
+    std::size_t dirtyCount_ = 0;
     bool clearAll_ = false;
     bool lastCommitFailed_ = false;
     std::uint64_t transactions_ = 0;

@@ -176,7 +176,6 @@ TEST_F(FinishLevel, ARewardMeantForAHeldWalletWaitsForIt) {
 }
 
 TEST_F(FinishLevel, AnalyticsCountLevelsAcrossRestartsAndFinishes) {
-    auto* store = platform::ISettingsStore::Current();
     ASSERT_EQ(analytics.Events().size(), 1u);
     EXPECT_EQ(analytics.Events()[0].name, platform::AnalyticsEvent::kLevelStart);
     EXPECT_EQ(analytics.Events()[0].levelId, "1");
@@ -191,7 +190,8 @@ TEST_F(FinishLevel, AnalyticsCountLevelsAcrossRestartsAndFinishes) {
     EXPECT_EQ(analytics.Events()[2].name, platform::AnalyticsEvent::kLevelFinished);
     EXPECT_EQ(analytics.Events()[2].levelId, "1");
     EXPECT_EQ(analytics.Events()[2].result, platform::LevelResult::Win);
-    EXPECT_EQ(store->GetInt(QuarlinAnalyticsEventSender::CurrentLevelIdKey), 2);
+    // The store of this run (the restart above opened a new one).
+    EXPECT_EQ(platform::ISettingsStore::Current()->GetInt(QuarlinAnalyticsEventSender::CurrentLevelIdKey), 2);
 
     Open();
     EXPECT_EQ(analytics.Events().back().levelId, "2");
