@@ -10,6 +10,7 @@
 
 namespace platform {
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 // Right before every block handed to Bullet: what to give back to the pool.
@@ -41,10 +42,11 @@ void Release(void* block) {
 }
 
 }  // namespace
+#endif
 
 bool InstallBulletHeap() {
 #if defined(__SANITIZE_ADDRESS__)
-    return false;
+    return false;  // the sanitizer's heap catches a use after free; recycled blocks would hide it
 #else
     btAlignedAllocSetCustomAligned(&Allocate, &Release);
     return true;
