@@ -153,6 +153,12 @@ LevelSurvey SurveyStatic(platform::AssetCache& cache, const std::string& path) {
     };
     for (SurveyBuyZone& z : survey.buyZones) strip(z.object);
     for (SurveyStation& st : survey.stations) strip(st.object);
+    for (std::string& b : survey.barracks) strip(b);
+    for (std::string& c : survey.captures) strip(c);
+    for (SurveyList& l : survey.lists) {
+        strip(l.object);
+        for (std::string& t : l.targets) strip(t);
+    }
     return survey;
 }
 
@@ -179,7 +185,10 @@ bool DataCheck::Run() {
     Game::RegisterAllTypes();
     Say("data check of " + assets_.string());
     CheckFiles();
-    for (const std::string& level : levels_) CheckLevel(level);
+    for (const std::string& level : levels_) {
+        CheckLevel(level);
+        CheckWiring(level);
+    }
     CheckGuids();
     CheckStations();
     if (problems_.empty())
@@ -220,6 +229,7 @@ void DataCheck::CheckFiles() {
                 for (const SurveyBuyZone& z : survey.buyZones) guids_.push_back({z.guid, {name, z.object}});
                 for (const SurveyStation& s : survey.stations)
                     stations_.push_back({name, s.object, s.kind, s.governs, s.dataBase, s.id});
+                wiring_.emplace_back(name, survey);
                 ++scenes;
             } else {
                 cache.Load(file);
@@ -376,6 +386,60 @@ void DataCheck::CheckLevel(const std::string& scene) {
         Problem(About(file, e.what()));
     }
     logged("while it ran");
+}
+
+namespace {
+
+// What a level-wide component must list, and what goes wrong without it.
+struct Wiring {
+    const char* type;
+    const char* field;
+    enum class Of { Barracks, Stations, Captures } of;
+    const char* missing;  ///< what happens to a member left out
+    const char* absent;   ///< what happens when the level has no such component
+};
+constexpr Wiring kWiring[] = {
+    {"Battleground", "_friendlyBotSpawners", Wiring::Of::Barracks, "its soldiers are never given targets",
+     "no soldier is ever given a target"},
+    {"WoundedIndicator", "_friendlyBotSpawners", Wiring::Of::Barracks,
+     "its wounded soldiers out of view get no pointer at the screen's edge",
+     "wounded soldiers out of view get no pointer at the screen's edge"},
+    {"BattleSounds", "_friendlySpawners", Wiring::Of::Barracks, "its soldiers fall and are healed in silence",
+     "the battle has no music or sounds of its own"},
+    {"BattleSounds", "_captures", Wiring::Of::Captures, "its capture makes no sound", nullptr},
+    {"BarackUpgraderUi", "_upgraders", Wiring::Of::Stations, "standing on it opens no upgrade panel",
+     "no upgrade station opens a panel"},
+};
+
+}  // namespace
+
+void DataCheck::CheckWiring(const std::string& scene) {
+    auto it = std::find_if(wiring_.begin(), wiring_.end(), [&](const auto& w) { return w.first == scene; });
+    if (it == wiring_.end()) return;
+    const LevelSurvey& s = it->second;
+    const std::string file = platform::ScenePath(scene);
+    std::vector<std::string> stations;
+    for (const SurveyStation& st : s.stations) stations.push_back(st.object);
+    for (const Wiring& w : kWiring) {
+        const std::vector<std::string>& members =
+            w.of == Wiring::Of::Barracks ? s.barracks : w.of == Wiring::Of::Captures ? s.captures : stations;
+        if (members.empty()) continue;
+        std::vector<const SurveyList*> lists;
+        for (const SurveyList& l : s.lists)
+            if (l.type == w.type && l.field == w.field) lists.push_back(&l);
+        if (lists.empty()) {
+            if (w.absent) Problem(file + ": no " + w.type + " in the level: " + w.absent);
+            continue;
+        }
+        for (const std::string& member : members) {
+            const bool listed = std::any_of(lists.begin(), lists.end(), [&](const SurveyList* l) {
+                return std::find(l->targets.begin(), l->targets.end(), member) != l->targets.end();
+            });
+            if (!listed)
+                Problem(file + ": " + Quote(member) + " is not in " + Quote(lists.front()->object) + " (" + w.type +
+                        "." + w.field + "): " + w.missing);
+        }
+    }
 }
 
 void DataCheck::CheckGuids() {

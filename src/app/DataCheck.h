@@ -19,6 +19,10 @@
 //      govern the same thing (the player, or barracks of one troops type) with
 //      the same tuning asset in different scenes, and an error otherwise (two
 //      stations of one scene, or a player station and a barrack's).
+//   6. Every level's battleground, wounded indicators and battle sounds know
+//      every barrack, its battle sounds every capture point and its upgrade
+//      panel every station (a barrack left out fights no one, a station
+//      left out opens no panel).
 //
 // Problems name the file and the object: "scenes/Level_3.json: 'Enemy
 // Spawner': wave 2 sends 6 enemies of HeavyInfantry (1), the pool holds 4".
@@ -30,7 +34,8 @@
 #include <utility>
 #include <vector>
 
-struct LevelSurvey;
+#include "app/LevelSurvey.h"
+
 namespace platform {
 class Navigation;
 }
@@ -58,6 +63,9 @@ private:
     /// (no player, a start off the walkable area), empty when it went through.
     std::string CheckPlaces(const std::string& file, platform::Navigation& nav, const LevelSurvey& survey,
                             bool allBought, std::set<std::string>& reported, int& reached, int& inactive);
+    /// Problems of barracks, stations and capture points that the level's
+    /// battleground, wounded indicators, battle sounds or upgrade panel leave out.
+    void CheckWiring(const std::string& scene);
     /// Problems of pools too small for a wave; returns the pools' summary.
     std::string CheckPools(const std::string& file, const LevelSurvey& survey);
     void CheckGuids();
@@ -80,4 +88,5 @@ private:
         int id = 0;
     };
     std::vector<Station> stations_;
+    std::vector<std::pair<std::string, LevelSurvey>> wiring_;  ///< each scene's survey, by name
 };

@@ -174,8 +174,35 @@ void SurveyPoolOf(LevelSurvey& s, EnemySpawner& spawner) {
     s.pools.push_back(p);
 }
 
+// The level-wide components that must know every barrack, station or
+// capture point, by registered type and field.
+struct ListedField {
+    const char* type;
+    const char* field;
+};
+constexpr ListedField kListedFields[] = {
+    {"Battleground", "_friendlyBotSpawners"}, {"WoundedIndicator", "_friendlyBotSpawners"},
+    {"BattleSounds", "_friendlySpawners"},    {"BattleSounds", "_captures"},
+    {"BarackUpgraderUi", "_upgraders"},
+};
+
+void SurveyLists(LevelSurvey& s, platform::Component& c) {
+    const char* type = c.TypeName();
+    if (!type) return;
+    for (const ListedField& f : kListedFields) {
+        if (std::string(type) != f.type) continue;
+        SurveyList list{c.GetGameObject()->Path(), f.type, f.field, {}};
+        for (platform::GameObject* target : FieldProbe(c).Refs(f.field))
+            list.targets.push_back(target ? target->Path() : std::string());
+        s.lists.push_back(list);
+    }
+}
+
 void SurveyComponent(LevelSurvey& s, platform::Component& c) {
     platform::GameObject* go = c.GetGameObject();
+    SurveyLists(s, c);
+    if (dynamic_cast<FriendlyBotSpawner*>(&c)) s.barracks.push_back(go->Path());
+    if (dynamic_cast<TranchCapture*>(&c)) s.captures.push_back(go->Path());
     if (auto* zone = dynamic_cast<BuyZonePresenter*>(&c)) {
         s.buyZones.push_back({go->Path(), zone->GUID(), zone->TotalCost(), dynamic_cast<FreeBuyZonePresenter*>(&c) != nullptr});
     }

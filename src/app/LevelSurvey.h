@@ -59,6 +59,15 @@ struct SurveyPool {
     bool woken = false;                    ///< the pool was made (the level ran Awake)
 };
 
+/// A list of references a level-wide component keeps of the level's barracks,
+/// stations or capture points ("Battleground"._friendlyBotSpawners).
+struct SurveyList {
+    std::string object;  ///< path of the component's object
+    std::string type;    ///< registered type, "Battleground"
+    std::string field;   ///< "_friendlyBotSpawners"
+    std::vector<std::string> targets;  ///< paths of the objects listed (empty entries for unset ones)
+};
+
 struct LevelSurvey {
     bool hasPlayer = false;
     std::string player;       ///< path of the player's object
@@ -67,6 +76,9 @@ struct LevelSurvey {
     std::vector<SurveyBuyZone> buyZones;
     std::vector<SurveyStation> stations;
     std::vector<SurveyPool> pools;
+    std::vector<std::string> barracks;  ///< objects with a FriendlyBotSpawner
+    std::vector<std::string> captures;  ///< objects with a TranchCapture
+    std::vector<SurveyList> lists;
 };
 
 /// Surveys the objects below `roots` (every one, active or not).

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +148,24 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"upgrade station ID 100 is shared by", "Level_2 'Rifle Barrack/Barrack/Upgrade Station'",
                   "an error", "governs the player", "governs a barrack of Infantry (0)"}},
+        Breakage{"BarrackLeftOutOfTheWoundedIndicators", "Level_3",
+                 [](Json& scene) {
+                     Json& overrides = AssetsCopy::Top(scene, "Level UI")["overrides"];
+                     for (auto it = overrides.begin(); it != overrides.end(); ++it)
+                         if (it->value("path", "") == "Hud/Wounded Indicators") {
+                             overrides.erase(it);
+                             break;
+                         }
+                 },
+                 {"scenes/Level_3.json: 'SMG Barrack/Barrack' is not in 'Level UI/Hud/Wounded Indicators' "
+                  "(WoundedIndicator._friendlyBotSpawners): its wounded soldiers out of view get no pointer"}},
+        Breakage{"NoBattleground", "Level_4",
+                 [](Json& scene) {
+                     auto& objects = scene["objects"];
+                     objects.erase(std::find_if(objects.begin(), objects.end(),
+                                                [](const Json& o) { return o.value("name", "") == "Battleground"; }));
+                 },
+                 {"scenes/Level_4.json: no Battleground in the level: no soldier is ever given a target"}},
         Breakage{"UnknownComponent", "Level_3",
                  [](Json& scene) { AssetsCopy::Top(scene, "Offensive")["components"].push_back({{"type", "NoSuchThing"}}); },
                  {"scenes/Level_3.json:", "'Offensive'", "NoSuchThing"}}),
