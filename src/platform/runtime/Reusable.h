@@ -1,7 +1,7 @@
 #pragma once
 // For components whose objects may live more than once: a pooled template
-// copy (platform/data/TemplatePool.h) is given back instead of destroyed and
-// taken again later. The pool puts back the template's designer values and
+// copy (platform/data/TemplatePool.h) goes back to its pool when destroyed and
+// is taken again later. The pool puts back the template's designer values and
 // runs the whole lifecycle again, but member initialisers run only when the
 // C++ object is built, for the first life. A component with run-time members
 // that a life changes and that neither the template nor its Awake sets
