@@ -1,7 +1,8 @@
 // The front scene (assets/scenes/Front.json) in the real game, headless.
-// Soldiers do not pick targets yet, so the test plays the enemies' deaths by
-// hand and moves the player into the capture points; everything else is the
-// scene's own: waves every 2 s, the advance line by line, the captures, the
+// The test kills the enemies by hand as they arrive (before the soldiers'
+// own fire decides when) and moves the player into the capture points, so the
+// frames of the table below do not depend on who hits whom; everything else is
+// the scene's own: waves every 2 s, the advance line by line, the captures, the
 // camera turning to the enemy base, its chain of explosions, Finished once,
 // battlefield money on the pile and the battle report.
 #include <limits>
