@@ -19,7 +19,8 @@ struct alignas(16) Header {
     std::size_t offset;  // from the pool's block to the one handed out
 };
 
-void* Allocate(std::size_t size, int alignment) {
+// Unused under the address sanitizer (see InstallBulletHeap).
+[[maybe_unused]] void* Allocate(std::size_t size, int alignment) {
     // The pool's blocks come from operator new, 16-byte aligned; a stricter
     // alignment is made by moving further into a larger block.
     const std::size_t align = std::max<std::size_t>(static_cast<std::size_t>(alignment), alignof(Header));
@@ -34,7 +35,7 @@ void* Allocate(std::size_t size, int alignment) {
     return p;
 }
 
-void Release(void* block) {
+[[maybe_unused]] void Release(void* block) {
     if (!block) return;
     const Header* h = static_cast<const Header*>(block) - 1;
     char* base = static_cast<char*>(block) - h->offset;

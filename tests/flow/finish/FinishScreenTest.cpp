@@ -67,8 +67,8 @@ protected:
         level->Frames(1);
     }
     void TearDown() override {
+        scenes.reset();  // before the level: the scene manager leaves the level's world as it goes
         level.reset();
-        scenes.reset();
     }
     void Finish(int enemies) { level->Get<FinishScene>("Finish")->Finished.Raise(enemies); }
     Velmor::IdleGame::SoftCurrencyHolder* Wallet() {
