@@ -10,34 +10,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
 #include "platform/data/Template.h"
 #include "platform/data/TemplatePool.h"
+#include "support/CountingAllocator.h"
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/Health.h"
 #include "weapons/Bullet.h"
-
-// Counts every heap allocation of the process. The replacement delete frees
-// what the replacement new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,11 +84,11 @@ void BM_FrontPeakFrame(benchmark::State& state) {
     int projectiles = 0, samples = 0;
     for (auto _ : state) {
         const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
-        const long before = g_allocations.load();
+        const long before = static_cast<long>(bench::Allocations());
         const auto t0 = std::chrono::steady_clock::now();
         run.game->Step();
         const auto t1 = std::chrono::steady_clock::now();
-        const long inFrame = g_allocations.load() - before;
+        const long inFrame = static_cast<long>(bench::Allocations()) - before;
         allocations += inFrame;
         if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() == firstBefore) {
             steadyAllocations += inFrame;

@@ -14,12 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -27,21 +24,12 @@
 #include "platform/data/Template.h"
 #include "platform/data/TemplatePool.h"
 #include "platform/runtime/GameObject.h"
+#include "support/CountingAllocator.h"
 #include "units/Ammunition.h"
 #include "units/Bot.h"
 #include "units/BotShootState.h"
 #include "units/Health.h"
 #include "weapons/Bullet.h"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -139,11 +127,11 @@ void BM_HundredSoldiersShooting(benchmark::State& state) {
         battle.KeepFighting();
         const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
         state.ResumeTiming();
-        const long before = g_allocations.load();
+        const long before = static_cast<long>(bench::Allocations());
         const auto t0 = std::chrono::steady_clock::now();
         battle.game->Step(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        const long inFrame = g_allocations.load() - before;
+        const long inFrame = static_cast<long>(bench::Allocations()) - before;
         allocations += inFrame;
         if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() == firstBefore) {
             steadyAllocations += inFrame;
@@ -186,11 +174,11 @@ void BM_ProjectileLife(benchmark::State& state, const char* path) {
         battle.KeepFighting();
         battle.game->Step(kFrame);
         state.ResumeTiming();
-        const long before = g_allocations.load();
+        const long before = static_cast<long>(bench::Allocations());
         platform::GameObject* go = platform::Instantiate(battle.game->GetWorld(), tpl, nullptr, {0, 1.2f, 4},
                                                          glm::quat(1, 0, 0, 0));
         battle.game->GetWorld().Destroy(go);
-        allocations += g_allocations.load() - before;
+        allocations += static_cast<long>(bench::Allocations()) - before;
     }
     state.counters["allocs_per_copy"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
@@ -204,10 +192,10 @@ void BM_PooledProjectileLife(benchmark::State& state, const char* path) {
         battle.KeepFighting();
         battle.game->Step(kFrame);
         state.ResumeTiming();
-        const long before = g_allocations.load();
+        const long before = static_cast<long>(bench::Allocations());
         platform::GameObject* go = pool->Take(tpl, nullptr, {0, 1.2f, 4}, glm::quat(1, 0, 0, 0));
         battle.game->GetWorld().Destroy(go);
-        allocations += g_allocations.load() - before;
+        allocations += static_cast<long>(bench::Allocations()) - before;
     }
     state.counters["allocs_per_copy"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
