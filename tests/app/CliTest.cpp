@@ -1,6 +1,7 @@
 // The armybase binary: data errors exit non-zero with the message.
 #include <gtest/gtest.h>
 
+#include "support/PlainUser.h"
 #include "platform/store/SqliteSettingsStore.h"
 #include "support/RunArmybase.h"
 #include "support/TempFolder.h"
@@ -142,6 +143,8 @@ TEST_F(CliTest, FirstLineNamesTheDataFolderAndWhetherProgressWasLoadedAndNewGame
 // refuses to start and says which file and what to do. Root writes any file,
 // so the game runs as nobody then.
 TEST_F(CliTest, AReadOnlyStoreRefusesToStartNamingTheFile) {
+    if (!testsupport::PlainUserCanReach(dir_) || !testsupport::PlainUserCanReach(ARMYBASE_BINARY_DIR))
+        GTEST_SKIP() << "uid 65534 cannot reach the test folder or the game (a private folder above it), so a read-only file cannot be shown to a plain user here";
     const std::filesystem::path data = dir_ / "data";
     ASSERT_EQ(RunArmybase(Args("--scene Empty --frames 1")).status, 0);
     // Anyone may reach the assets and write in the data folder; only the file is read-only.

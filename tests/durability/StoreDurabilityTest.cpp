@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/PlainUser.h"
 #include "DurabilitySupport.h"
 #include "FaultVfs.h"
 #include "app/autoplay/Autoplay.h"
@@ -411,6 +412,8 @@ std::vector<Row> TableRows() {
 }
 
 TEST_F(StoreDurability, EveryFaultAtEveryMomentOfACommitKeepsTheLastCommittedFrame) {
+    if (!testsupport::PlainUserCanReach(std::filesystem::temp_directory_path()))
+        GTEST_SKIP() << "uid 65534 cannot reach the test folder (a private folder above it), so a read-only file cannot be shown to a plain user here";
     testsupport::TempFolder first("armybase-durability-first");
     {
         Session run(first.Path());

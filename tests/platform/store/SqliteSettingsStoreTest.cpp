@@ -1,3 +1,4 @@
+#include "support/PlainUser.h"
 #include "platform/store/SqliteSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Env, DefaultDataFolderTest,
 // must refuse it rather than play on saving nothing. Root may write any file,
 // so the open runs in a child that has given up root first.
 TEST_F(SettingsStoreTest, AReadOnlyStoreFileIsRefusedAtOpenNamingTheFile) {
+    if (!testsupport::PlainUserCanReach(dir_.Path()))
+        GTEST_SKIP() << "uid 65534 cannot reach the test folder (a private folder above it), so a read-only file cannot be shown to a plain user here";
     {
         SqliteSettingsStore store(dir_.Path());
         store.SetString("SoftCurrency", R"({"_value":250})");
