@@ -448,12 +448,21 @@ void PhysicsWorld::WriteBackDynamics() {
     }
 }
 
+// Two bodies the simulation does not move, neither moved since the last
+// step: their contacts are the ones the last step found, so the shapes are
+// not tested again (as Bullet does for two sleeping bodies). Props resting
+// on the ground are most of the world's pairs.
+bool PhysicsWorld::StandingStill(const Collider* a, const Collider* b) {
+    return a && b && !a->dynamic_ && !b->dynamic_ && !a->moved_ && !b->moved_;
+}
+
 void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                 const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const int flags = a->getCollisionFlags() | b->getCollisionFlags();
     if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) || !tStepping) {
+        if (tStepping && pair.m_algorithm && StandingStill(ColliderOf(a), ColliderOf(b))) return;
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }

@@ -173,6 +173,7 @@ private:
     bool OverlappedBefore(const Collider& a, const Collider& b) const;
     /// Bullet's narrow phase per broadphase pair: trigger pairs get an overlap test only.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    static bool StandingStill(const Collider* a, const Collider* b);
     void DropPairsOf(const Collider& c);
 
     World& world_;

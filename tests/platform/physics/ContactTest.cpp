@@ -180,6 +180,24 @@ TEST_F(PhysicsTest, SwitchingTheRigidbodyOffMakesItsColliderKinematic) {
     EXPECT_EQ(go->GetTransform()->Position().y, fallen);
 }
 
+// Bodies the simulation does not move keep the contacts of the step they
+// last moved in; one moved by code onto the other must still touch it.
+TEST_F(PhysicsTest, RestingCollidersMovedByCodeIntoContactTouch) {
+    GameObject* ground = Object("ground", {0, -0.5f, 0});
+    Box(ground, {10, 1, 10});
+    // A hair above the ground: near enough for the broadphase, not touching.
+    GameObject* crate = Object("crate", {0, 0.53f, 0});
+    Box(crate, {1, 1, 1});
+    ContactRecorder* crateLog = Record(crate);
+    Step(30);
+    ASSERT_TRUE(crateLog->collisions.empty());
+    crate->GetTransform()->SetPosition({0, 0.5f, 0});
+    Step(30);
+    ASSERT_EQ(crateLog->collisions.size(), 1u) << "one enter for a pair that comes to rest";
+    EXPECT_EQ(crateLog->collisions[0].collider->GetGameObject(), ground);
+    EXPECT_GT(crateLog->collisions[0].GetContact(0).normal.y, 0.5f);
+}
+
 // --- queries --------------------------------------------------------------
 
 TEST_F(PhysicsTest, RaycastReturnsTheClosestSolidColliderAndSkipsTriggers) {
