@@ -31,9 +31,8 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
-#include "platform/data/Template.h"
-#include "platform/data/TemplatePool.h"
 #include "support/CountingAllocator.h"
+#include "support/FrameKinds.h"
 
 namespace {
 
@@ -93,36 +92,14 @@ struct StateHash {
     }
 };
 
-struct Kind {
-    const char* name;
-    long frames = 0;
-    std::uint64_t allocations = 0;
-    std::uint64_t maxAllocations = 0;
-    long framesAllocating = 0;
-    std::vector<double> micros;
-
-    void Add(std::uint64_t allocs, double us) {
-        ++frames;
-        allocations += allocs;
-        maxAllocations = std::max(maxAllocations, allocs);
-        if (allocs) ++framesAllocating;
-        micros.push_back(us);
-    }
-    double Percentile(double p) {
-        if (micros.empty()) return 0.0;
-        std::sort(micros.begin(), micros.end());
-        const auto i = static_cast<std::size_t>(p * static_cast<double>(micros.size() - 1) + 0.5);
-        return micros[std::min(i, micros.size() - 1)];
-    }
-    void Print() {
-        const double p50 = Percentile(0.5), p99 = Percentile(0.99), max = micros.empty() ? 0.0 : micros.back();
-        std::printf("allocations: %-9s %6ld frames, %9llu allocations, %8.2f per frame, max %llu, %ld frames allocating;"
-                    " frame us p50 %.1f p99 %.1f max %.1f\n",
-                    name, frames, static_cast<unsigned long long>(allocations),
-                    frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0,
-                    static_cast<unsigned long long>(maxAllocations), framesAllocating, p50, p99, max);
-    }
-};
+void Print(bench::KindTally& k) {
+    const double p50 = bench::Percentile(k.micros, 0.5), p99 = bench::Percentile(k.micros, 0.99);
+    const double max = k.micros.empty() ? 0.0 : k.micros.back();
+    std::printf("allocations: %-9s %6ld frames, %9llu allocations, %8.2f per frame, max %llu, %ld frames allocating;"
+                " frame us p50 %.1f p99 %.1f max %.1f\n",
+                k.name, k.frames, static_cast<unsigned long long>(k.allocations), k.PerFrame(),
+                static_cast<unsigned long long>(k.maxAllocations), k.framesAllocating, p50, p99, max);
+}
 
 void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
@@ -145,8 +122,7 @@ int main(int argc, char** argv) {
         options.seed = o.seed;
         options.newGame = true;
         auto game = std::make_unique<Game>(options);
-        int loads = 0;
-        game->Scenes().SceneLoaded.Add(game.get(), [&loads](const std::string&, int) { ++loads; });
+        bench::FrameWatch watch(*game);
 
         const auto startAllocs = bench::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
@@ -156,28 +132,21 @@ int main(int argc, char** argv) {
 
         Autoplay bot(*game, PrintLine);
         bot.SetProgressEvery(o.progress);
-        Kind load{"load"}, first{"first use"}, steady{"steady"};
-        for (Kind* k : {&load, &first, &steady}) k->micros.reserve(static_cast<std::size_t>(o.frames));
+        bench::KindTally load{"load"}, first{"first use"}, steady{"steady"};
+        for (bench::KindTally* k : {&load, &first, &steady}) k->micros.reserve(static_cast<std::size_t>(o.frames));
         load.Add(startCount, startMicros);
         if (o.sites > 0) bench::TraceAllocationSites(true);
         int frames = 0;
         while (frames < o.frames && (o.playOn || !bot.SceneDone())) {
-            const int loadsBefore = loads;
-            const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
-            const auto before = bench::Allocations();
-            const auto f0 = std::chrono::steady_clock::now();
+            watch.Begin();
             bot.BeforeFrame();
             game->Step();
-            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - f0).count();
-            const auto allocs = bench::Allocations() - before;
+            const bench::Frame f = watch.End();
             ++frames;
-            const bool isLoad = loads != loadsBefore;
-            const bool isFirst =
-                !isLoad && platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() != firstBefore;
-            if (isLoad) load.Add(allocs, us);
-            else if (isFirst) first.Add(allocs, us);
-            else steady.Add(allocs, us);
-            if (o.sites > 0) bench::EndAllocationFrame(!isLoad && !isFirst);
+            if (f.kind == bench::FrameKind::Load) load.Add(f.allocations, f.micros);
+            else if (f.kind == bench::FrameKind::FirstUse) first.Add(f.allocations, f.micros);
+            else steady.Add(f.allocations, f.micros);
+            if (o.sites > 0) bench::EndAllocationFrame(f.kind == bench::FrameKind::Steady);
         }
         bench::TraceAllocationSites(false);
         std::printf("ran %d frames headless, %.3f s simulated, in scene %s\n", frames,
@@ -188,9 +157,9 @@ int main(int argc, char** argv) {
         for (platform::GameObject* root : game->GetWorld().Roots())
             if (root->Name() != "(pooled copies)") hash.Walk(root);
         std::printf("state: %016llx\n", static_cast<unsigned long long>(hash.h));
-        load.Print();
-        first.Print();
-        steady.Print();
+        Print(load);
+        Print(first);
+        Print(steady);
         if (o.sites > 0) {
             std::printf("allocation sites in steady frames:\n");
             bench::PrintAllocationSites(stdout, o.sites, o.lines);

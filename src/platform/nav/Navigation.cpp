@@ -1,6 +1,7 @@
 #include "platform/nav/Navigation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -398,11 +399,13 @@ void Navigation::FrameUpdate(float dt) {
 }
 
 void Navigation::SceneLoaded() {
+    const auto started = std::chrono::steady_clock::now();
     try {
         Bake();
     } catch (const std::exception& e) {
         Log().error("navmesh bake: {}", e.what());
     }
+    loadBakeMillis_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Navigation::SceneUnloading() {

@@ -86,6 +86,9 @@ public:
     /// Cells of tile area, border included, that one frame's tile builds come to at most.
     static constexpr int kCellsPerFrame = 4000;
     std::size_t AgentCount() const { return agents_.size(); }
+    /// Wall-clock milliseconds the bake at the last scene load took, failed
+    /// or not (0 before any load): what loading a level spends on its navmesh.
+    double LoadBakeMillis() const { return loadBakeMillis_; }
 
     // --- System ----------------------------------------------------------
     void FrameUpdate(float dt) override;
@@ -132,6 +135,7 @@ private:
     int pathsThisFrame_ = 0;
     bool dirty_ = false;
     bool baked_ = false;
+    double loadBakeMillis_ = 0.0;
 };
 
 }  // namespace platform
