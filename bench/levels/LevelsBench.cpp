@@ -1,6 +1,6 @@
 // One level played by the autoplay bot, headless, from a fresh data folder,
 // with what it cost: speed against real time, frame times over the whole
-// level and at the battle's peak, heap allocations per frame, the navmesh
+// level, at the battle's peak and as zones unlock, heap allocations per frame, the navmesh
 // bake and the load, start to first frame and the process's peak memory.
 //
 //     build/release/bench/levels/levels_bench --level N [--seed S] [--bound SECONDS]
@@ -15,7 +15,8 @@
 // allocation figures are the steady frames'. The peak: every frame of the
 // level whose count of soldiers in play (both sides) plus projectiles in
 // flight is at least 90 % of the level's highest count. The count is taken
-// between frames, off the clock and outside the allocation count.
+// between frames, off the clock and outside the allocation count. A zone
+// unlock: the worst frame from a buy zone's payment to a second after it.
 //
 // The last line ("row|...") holds the figures for scripts/bench.
 #include <sys/resource.h>
@@ -126,11 +127,24 @@ struct Figures {
     long peakFrames = 0;
     double peakP50 = 0, peakP99 = 0, peakMax = 0;
     bench::KindTally load{"load"}, first{"first use"}, steady{"steady"};
+    int unlocks = 0;         // buy zones paid off during the level
+    double unlockMax = 0.0;  // us, the worst frame from a payment to kUnlockFrames after it
     double bakeMillis = 0.0;
     double loadMillis = 0.0;
     double firstFrameMillis = 0.0;
     double rssMiB = 0.0;
 };
+
+// What a zone unlocks (buildings shown, navmesh tiles rebuilt a few a
+// frame) may take some frames after the payment: a second of them is watched.
+constexpr std::size_t kUnlockFrames = 60;
+
+double UnlockMax(const std::vector<std::size_t>& unlocks, const std::vector<double>& micros) {
+    double worst = 0.0;
+    for (const std::size_t at : unlocks)
+        for (std::size_t i = at; i < std::min(micros.size(), at + kUnlockFrames + 1); ++i) worst = std::max(worst, micros[i]);
+    return worst;
+}
 
 double PeakRssMiB() {
     rusage usage{};
@@ -178,6 +192,10 @@ Figures PlayLevel(const Options& o, const std::filesystem::path& dataDir) {
     counts.reserve(most);
     for (bench::KindTally* k : {&f.first, &f.steady}) k->micros.reserve(most);
     double simEnd = simStart;
+    // Frames in which a buy zone was paid off; the bot counts paid zones
+    // before each frame, so a frame's payment shows one frame later.
+    std::vector<std::size_t> unlocks;
+    int zonesBefore = bot.ZonesUnlocked();
     const int loadsAtStart = watch.Loads();
     while (!bot.SceneDone()) {
         if (world.GetTime().time - simStart > static_cast<double>(o.bound))
@@ -195,6 +213,8 @@ Figures PlayLevel(const Options& o, const std::filesystem::path& dataDir) {
         f.frameWall += frame.micros / 1e6;
         micros.push_back(frame.micros);
         counts.push_back(battle.Count());
+        if (bot.ZonesUnlocked() > zonesBefore && micros.size() >= 2) unlocks.push_back(micros.size() - 2);
+        zonesBefore = bot.ZonesUnlocked();
         if (frame.kind == bench::FrameKind::FirstUse) f.first.Add(frame.allocations, frame.micros);
         else f.steady.Add(frame.allocations, frame.micros);
         if (game->Scenes().ActiveSceneName() != f.scene) break;
@@ -212,9 +232,12 @@ Figures PlayLevel(const Options& o, const std::filesystem::path& dataDir) {
     f.peakP50 = bench::Percentile(peak, 0.5);
     f.peakP99 = bench::Percentile(peak, 0.99);
     f.peakMax = peak.empty() ? 0.0 : peak.back();
+    const std::vector<double> unsorted = micros;
     f.p50 = bench::Percentile(micros, 0.5);
     f.p99 = bench::Percentile(micros, 0.99);
     f.max = micros.empty() ? 0.0 : micros.back();
+    f.unlocks = static_cast<int>(unlocks.size());
+    f.unlockMax = UnlockMax(unlocks, unsorted);
     f.rssMiB = PeakRssMiB();
     return f;
 }
@@ -233,17 +256,20 @@ void Report(const Options& o, const Figures& f) {
         std::printf("  allocations, %-9s frames: %6ld frames, %8llu allocations, %.2f per frame, max %llu, %ld frames allocating\n",
                     k->name, k->frames, static_cast<unsigned long long>(k->allocations), k->PerFrame(),
                     static_cast<unsigned long long>(k->maxAllocations), k->framesAllocating);
+    std::printf("  zone unlocks: %d; worst frame from a payment to %zu frames after it: %.1f us\n", f.unlocks,
+                kUnlockFrames, f.unlockMax);
     std::printf("  navmesh bake at load: %.2f ms\n", f.bakeMillis);
     std::printf("  load: %.1f ms; start (Game made) to the end of the first frame: %.1f ms\n", f.loadMillis,
                 f.firstFrameMillis);
     std::printf("  peak resident set: %.1f MiB\n", f.rssMiB);
     // level|sim-s per wall-s|p50|p99|max|peak p50|p99|max|peak count|peak frames|allocs per steady frame|
-    // steady frames allocating|steady frames|max in a steady frame|first-use frames|bake ms|load ms|first frame ms|RSS MiB
-    std::printf("row|%s|%.0f|%.1f|%.1f|%.1f|%.1f|%.1f|%.1f|%d|%ld|%.3f|%ld|%ld|%llu|%ld|%.2f|%.1f|%.1f|%.1f|%.3f|%.1f\n",
+    // steady frames allocating|steady frames|max in a steady frame|first-use frames|bake ms|load ms|first frame ms|RSS MiB|
+    // frames' wall s|simulated s|zone unlocks|worst frame after an unlock us
+    std::printf("row|%s|%.0f|%.1f|%.1f|%.1f|%.1f|%.1f|%.1f|%d|%ld|%.3f|%ld|%ld|%llu|%ld|%.2f|%.1f|%.1f|%.1f|%.3f|%.1f|%d|%.1f\n",
                 f.scene.c_str(), speed, f.p50, f.p99, f.max, f.peakP50, f.peakP99, f.peakMax, f.peakCount,
                 f.peakFrames, f.steady.PerFrame(), f.steady.framesAllocating, f.steady.frames,
                 static_cast<unsigned long long>(f.steady.maxAllocations), f.first.frames, f.bakeMillis, f.loadMillis,
-                f.firstFrameMillis, f.rssMiB, f.frameWall, f.simulated);
+                f.firstFrameMillis, f.rssMiB, f.frameWall, f.simulated, f.unlocks, f.unlockMax);
 }
 
 #if ARMYBASE_LEVELS_BENCH_WINDOW
