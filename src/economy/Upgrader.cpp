@@ -151,5 +151,7 @@ void Upgrader::Upgrade(const UpgradableData* data) {
 void Upgrader::Save(const std::string& key, UpgradableData& data) const {
     platform::ISettingsStore* store = platform::ISettingsStore::Current();
     if (!store) throw platform::InvalidOperationError("no settings store is installed");
-    store->SetString(key, platform::ToSavedJson(data));
+    std::string& text = platform::SavedJsonScratch();
+    platform::ToSavedJson(data, text);
+    store->SetString(key, text);
 }

@@ -31,7 +31,8 @@ public:
     /// Stores the object's JSON under its key (the store's set-string).
     void Save() {
         platform::ISettingsStore& store = Store();  // checks the codec too, before it is used
-        const std::string text = platform::ToSavedJson(static_cast<T&>(*this));
+        std::string& text = platform::SavedJsonScratch();
+        platform::ToSavedJson(static_cast<T&>(*this), text);
         store.SetString(_guid, text);
     }
 
@@ -73,7 +74,9 @@ public:
     const std::string& Guid() const { return _guid; }
 
 protected:
-    explicit SavedObject(std::string guid) : _guid(std::move(guid)) {}
+    explicit SavedObject(std::string guid) : _guid(std::move(guid)) {
+        platform::SavedJsonScratch();  // made now, as the scene loads, not at the first save
+    }
 
     /// A new T in its constructed state, for Load to read the stored text into.
     virtual std::unique_ptr<T> CreateForLoad() const = 0;

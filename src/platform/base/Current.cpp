@@ -13,4 +13,15 @@ void ISettingsStore::SetCurrent(ISettingsStore* store) { g_store = store; }
 const ISavedJsonCodec* ISavedJsonCodec::Current() { return g_codec; }
 void ISavedJsonCodec::SetCurrent(const ISavedJsonCodec* codec) { g_codec = codec; }
 
+std::string& SavedJsonScratch() {
+    // Room for any record the game keeps (the largest, an upgrade's prices,
+    // is some 100 characters); a longer one grows it once.
+    thread_local std::string text = [] {
+        std::string s;
+        s.reserve(512);
+        return s;
+    }();
+    return text;
+}
+
 }  // namespace platform

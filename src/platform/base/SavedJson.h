@@ -20,7 +20,15 @@ public:
 class ISavedJsonCodec {
 public:
     virtual ~ISavedJsonCodec() = default;
-    virtual std::string Write(RecordField& record) const = 0;
+    /// The record's text in `out`, replacing what it held. `out` keeps its
+    /// capacity: a caller that keeps its buffer writes without the heap once
+    /// the buffer is as large as its longest text.
+    virtual void WriteInto(RecordField& record, std::string& out) const = 0;
+    std::string Write(RecordField& record) const {
+        std::string out;
+        WriteInto(record, out);
+        return out;
+    }
     virtual void Read(const std::string& text, RecordField& record) const = 0;
 
     /// The codec in use; platform/store installs it (InstallStore).
@@ -34,6 +42,16 @@ std::string ToSavedJson(T& object) {
     detail::RecordAdapter<T> r(object);
     return ISavedJsonCodec::Current()->Write(r);
 }
+/// Writes into `out` (see ISavedJsonCodec::WriteInto).
+template <class T>
+void ToSavedJson(T& object, std::string& out) {
+    detail::RecordAdapter<T> r(object);
+    ISavedJsonCodec::Current()->WriteInto(r, out);
+}
+/// A buffer to write saved JSON into before handing it to the store, one
+/// per thread. It keeps its capacity, so saving as the player pays (a write
+/// per payment) takes nothing from the heap. Valid until the next write.
+std::string& SavedJsonScratch();
 /// Reads into `object`; on a `SavedJsonError` nothing of `object` changed.
 template <class T>
 void FromSavedJson(const std::string& text, T& object) {

@@ -53,10 +53,27 @@ void KindProbe::VisitArray(const char*, ArrayField& a) { isReference = ElementsA
 
 // --- writing ----------------------------------------------------------------
 
+// Printable ASCII without quotes or backslashes is written as it stands
+// (keys always are; so are the stored records' strings), which is exactly
+// what nlohmann writes for it, without the heap. Anything else goes through
+// nlohmann's own escaping; invalid UTF-8 becomes U+FFFD so that the text is
+// always valid JSON and reads back.
+bool NeedsEscaping(std::string_view s) {
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u > 0x7e || c == '"' || c == '\\') return true;
+    }
+    return false;
+}
+
 void AppendString(std::string& out, std::string_view s) {
-    // nlohmann's own escaping; invalid UTF-8 becomes U+FFFD so that the text
-    // is always valid JSON and reads back.
-    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (NeedsEscaping(s)) {
+        out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out.append(s);
+    out += '"';
 }
 
 class Writer final : public FieldVisitor {
@@ -64,10 +81,10 @@ public:
     explicit Writer(std::string& out) : out_(out) {}
 
     void WriteObject(RecordField& record) {
-        Open('{', false);
+        const Level outer = Open('{', false);
         record.Reflect(*this);
         out_ += '}';
-        levels_.pop_back();
+        level_ = outer;
     }
 
     void Visit(const char* name, bool& v) override {
@@ -100,10 +117,10 @@ public:
     void VisitArray(const char* name, ArrayField& a) override {
         if (ElementsAreReferences(a)) return;
         Key(name);
-        Open('[', true);
+        const Level outer = Open('[', true);
         for (std::size_t i = 0; i < a.Size(); ++i) a.VisitElement(*this, i);
         out_ += ']';
-        levels_.pop_back();
+        level_ = outer;
     }
 
 private:
@@ -112,13 +129,17 @@ private:
         bool first;
     };
 
-    void Open(char bracket, bool inArray) {
+    // Starts an object or array; returns the level it is nested in, which
+    // the caller puts back when it closes (the nesting lives on the stack).
+    Level Open(char bracket, bool inArray) {
         out_ += bracket;
-        levels_.push_back({inArray, true});
+        const Level outer = level_;
+        level_ = {inArray, true};
+        return outer;
     }
     // Separator, then the key inside objects (array elements have none).
     void Key(const char* name) {
-        Level& l = levels_.back();
+        Level& l = level_;
         if (!l.first) out_ += ',';
         l.first = false;
         if (!l.inArray) {
@@ -162,7 +183,7 @@ private:
     }
 
     std::string& out_;
-    std::vector<Level> levels_;
+    Level level_{false, true};
 };
 
 // --- reading ----------------------------------------------------------------
@@ -343,11 +364,10 @@ private:
 
 }  // namespace
 
-std::string JsonSavedCodec::Write(RecordField& record) const {
-    std::string out;
+void JsonSavedCodec::WriteInto(RecordField& record, std::string& out) const {
+    out.clear();
     Writer w(out);
     w.WriteObject(record);
-    return out;
 }
 
 void JsonSavedCodec::Read(const std::string& text, RecordField& record) const {

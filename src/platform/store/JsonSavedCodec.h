@@ -33,7 +33,7 @@ namespace platform {
 
 class JsonSavedCodec final : public ISavedJsonCodec {
 public:
-    std::string Write(RecordField& record) const override;
+    void WriteInto(RecordField& record, std::string& out) const override;
     void Read(const std::string& text, RecordField& record) const override;
 };
 

@@ -204,6 +204,46 @@ TEST_F(SavedJsonTest, InvalidUtf8IsWrittenAsReplacementCharactersSoTheTextStaysR
     EXPECT_EQ(back._name, "ok\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// Saved progress written by earlier versions must read the same and be
+// written the same: the exact text of every kind of string (nlohmann's
+// escaping, which plain text skips).
+struct StringText {
+    const char* name;
+    std::string value;
+    std::string json;
+};
+
+class StringWriting : public SavedJsonTest, public ::testing::WithParamInterface<StringText> {};
+
+TEST_P(StringWriting, WritesTheSameTextAsEver) {
+    Inner in{1, GetParam().value};
+    EXPECT_EQ(platform::ToSavedJson(in), R"({"_count":1,"_name":)" + GetParam().json + "}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, StringWriting,
+    ::testing::Values(StringText{"Empty", "", R"("")"},
+                      StringText{"PlainAscii", "Rifle Barrack/Upgrade [2] x~y", R"("Rifle Barrack/Upgrade [2] x~y")"},
+                      StringText{"QuoteAndBackslash", "a\"b\\c", R"("a\"b\\c")"},
+                      StringText{"ShortEscapes", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+                      StringText{"OtherControls", std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
+                      StringText{"Delete", "\x7f", "\"\x7f\""},
+                      StringText{"Utf8", "\xc3\xbcn \xf0\x9f\x94\x91", "\"\xc3\xbcn \xf0\x9f\x94\x91\""},
+                      StringText{"InvalidByte", "ok\xff", "\"ok\xEF\xBF\xBD\""},
+                      StringText{"CutSequenceAtTheEnd", "a\xc3", "\"a\xEF\xBF\xBD\""},
+                      StringText{"BrokenSequenceInTheMiddle", "\xc3(b", "\"\xEF\xBF\xBD(b\""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SavedJsonTest, WritingIntoABufferReplacesWhatItHeld) {
+    std::string buffer;
+    Everything e = Filled();
+    platform::ToSavedJson(e, buffer);
+    ASSERT_EQ(buffer, kFilledJson);
+    OneInt small{12};
+    platform::ToSavedJson(small, buffer);
+    EXPECT_EQ(buffer, R"({"_i":12})");
+}
+
 // --- reading ----------------------------------------------------------------
 
 struct IntCase {
