@@ -7,6 +7,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
@@ -73,8 +74,9 @@ void FriendlyBotSpawner::Spawn() {
     const platform::Template* tpl = _soldierTemplate.Get();
     if (!tpl) throw platform::DataError(GetGameObject()->Path() + ": FriendlyBotSpawner._soldierTemplate is not set");
     platform::Transform* at = _spawnZone ? _spawnZone.Get() : GetTransform();
+    // From the world's template pool: a soldier that died comes back as a new one.
     platform::GameObject* copy =
-        platform::Instantiate(GetWorld(), *tpl, _container.Get(), at->Position(), glm::quat(1, 0, 0, 0));
+        platform::TakeCopy(GetWorld(), *tpl, _container.Get(), at->Position(), glm::quat(1, 0, 0, 0));
     FriendlyBot* bot = copy->GetComponent<FriendlyBot>();
     if (!bot) {
         GetWorld().Destroy(copy);

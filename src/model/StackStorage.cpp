@@ -24,6 +24,13 @@ StackStorage::StackStorage(std::int32_t capacity, StackableLayerMask stackableTy
     _data.reserve(static_cast<std::size_t>(std::min(capacity, kMaxReserved)));
 }
 
+void StackStorage::Renew(std::int32_t capacity) {
+    _capacity = CheckedCapacity(capacity);
+    _data.clear();
+    Added.Clear();
+    Removed.Clear();
+}
+
 bool StackStorage::CanAdd(std::int32_t layer) const {
     return Count() < _capacity && _stackableTypes.ContainsLayer(layer);
 }

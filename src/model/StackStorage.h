@@ -49,6 +49,9 @@ public:
     /// Sets the capacity, nothing else: no item is dropped, no event raised,
     /// any value accepted. Count may then exceed Capacity until items leave.
     void SetCapacity(std::int32_t value) { _capacity = value; }
+    /// As a new storage of `capacity`: no item, no handler, nothing raised
+    /// (a pooled carrier's next life); the list keeps its room.
+    void Renew(std::int32_t capacity);
 
     /// items
     std::int32_t Count() const { return static_cast<std::int32_t>(_data.size()); }

@@ -24,4 +24,13 @@ void Timer::Stop() {
     Stopped.Raise();
 }
 
+void Timer::Reset() {
+    _totalTime = 0.f;
+    _timeLeft = 0.f;
+    Started.Clear();
+    Stopped.Clear();
+    Completed.Clear();
+    Updated.Clear();
+}
+
 }  // namespace Velmor::IdleGame::Model

@@ -25,6 +25,9 @@ public:
     /// Abandons the countdown (TimeLeft 0, TotalTime kept); raises Stopped
     /// even when idle, and never Completed.
     void Stop();
+    /// As a timer never started, without handlers (a pooled object's next
+    /// life); raises nothing.
+    void Reset();
 
     float TotalTime() const override { return _totalTime; }
     float TimeLeft() const override { return _timeLeft; }

@@ -32,6 +32,13 @@ void StackInteractableZone::OnDisable() {
     _timer.Completed.Remove<&StackInteractableZone::OnTimeOver>(this);
 }
 
+void StackInteractableZone::ResetForReuse() {
+    InTrigger = false;
+    _timer.Reset();
+    _enteredStackList.reset();
+    _waitCoroutine = {};
+}
+
 void StackInteractableZone::Update() {
     // A visitor destroyed inside the volume never leaves it (the volume drops
     // it without an Exit); without this the zone would serve nobody for ever.

@@ -10,13 +10,14 @@
 #include "model/Timer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "stacks/StackPresenterTrigger.h"
 
 namespace Velmor::IdleGame {
 
 class StackPresenter;
 
-class StackInteractableZone : public platform::Component {
+class StackInteractableZone : public platform::Component, public platform::Reusable {
 public:
     StackInteractableZone() = default;
 
@@ -24,6 +25,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    /// A pooled copy's next life: serving nobody, the countdown never started.
+    void ResetForReuse() override;
 
     Trigger<StackPresenter>* GetTrigger() const { return _trigger.Get(); }
     /// The zone's countdown, for views.

@@ -25,7 +25,16 @@ void StackPresenter::Awake() {
         platform::Log().error("{}: StackPresenter._capacity is {}, using 0", GetGameObject()->Path(), _capacity);
         _capacity = 0;
     }
-    _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes);
+    if (_stack && _stack->StackableTypes() == _stackableTypes) _stack->Renew(_capacity);
+    else _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes);
+}
+
+void StackPresenter::ResetForReuse() {
+    Added.Clear();
+    Removed.Clear();
+    ItemCollected.Clear();
+    MoneyCollected.Clear();
+    _canWork = true;
 }
 
 Model::StackStorage& StackPresenter::Storage() const {

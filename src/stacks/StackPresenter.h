@@ -13,6 +13,7 @@
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 class UpgradableData;
 
@@ -20,7 +21,7 @@ namespace Velmor::IdleGame {
 
 class StackView;
 
-class StackPresenter : public platform::Component, public IStopable {
+class StackPresenter : public platform::Component, public IStopable, public platform::Reusable {
 public:
     using StackableObject = Model::StackableObject;
 
@@ -34,6 +35,9 @@ public:
 
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
+    /// A pooled carrier's next life: empty, working, nobody listening; Awake
+    /// renews the storage in place instead of building another.
+    void ResetForReuse() override;
 
     bool CanAddToStack(int layer) const;
     /// Whether the stack accepts the layer at all, regardless of fill and pause.

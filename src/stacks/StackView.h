@@ -24,6 +24,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "stacks/Setting.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ class StackableObject;
 
 namespace Velmor::IdleGame {
 
-class StackView : public platform::Component {
+class StackView : public platform::Component, public platform::Reusable {
 public:
     template <class T>
     using Setting = IdleGame::Setting<T>;
@@ -61,6 +62,11 @@ public:
     void SetJumpPower(FloatSetting setting) { _jumpPower = setting; }
 
     void Reflect(platform::FieldVisitor& v) override;
+    /// A pooled carrier's next life holds no item.
+    void ResetForReuse() override {
+        _stackables.clear();
+        _views.clear();
+    }
 
 protected:
     /// Local Euler angles (degrees) an added item ends with; (0, 0, 0).

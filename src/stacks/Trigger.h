@@ -41,11 +41,12 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 namespace Velmor::IdleGame {
 
 template <class T>
-class Trigger : public platform::Component {
+class Trigger : public platform::Component, public platform::Reusable {
 public:
     /// One recorded entry: the collider that entered and its object's T.
     struct Visit {
@@ -88,6 +89,13 @@ public:
         if (!OwnCollider()) platform::Log().warn("trigger volume on '{}' has no collider", GetGameObject()->Path());
     }
 
+    /// A pooled copy's next life: nobody inside, nobody listening.
+    void ResetForReuse() override {
+        Enter.Clear();
+        Stay.Clear();
+        Exit.Clear();
+        _enteredObjects.clear();
+    }
     void Update() override {
         for (std::size_t i = _enteredObjects.size(); i-- > 0;) {
             if (i >= _enteredObjects.size()) {  // an Exit handler shortened the list

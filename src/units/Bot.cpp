@@ -36,6 +36,22 @@ void Bot::OnDisable() {
     DropTarget();
 }
 
+void Bot::ResetForReuse() {
+    StateMachineReseting.Clear();
+    ItemCollected.Clear();
+    Reloaded.Clear();
+    TargetChoosed.Clear();
+    TargetNotDetected.Clear();
+    Shooted.Clear();
+    TargetReseting.Clear();
+    Reloading.Clear();
+    _target.Reset();
+    _steeringTarget.Reset();
+    _reloadQueue.Reset();
+    _targetPosition.Reset();
+    _queuePosition = glm::vec3(0.0f);
+}
+
 // ===== operations ==========================================================
 
 void Bot::SetTargetPosition(CharacterPosition* targetPosition) {

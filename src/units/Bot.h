@@ -23,6 +23,7 @@
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "units/UnitTypes.h"
 
 class Ammunition;
@@ -42,7 +43,7 @@ class CharacterPosition;
 class StackPresenter;
 }  // namespace Velmor::IdleGame
 
-class Bot : public platform::Component {
+class Bot : public platform::Component, public platform::Reusable {
 public:
     /// Enter the first state now (ActivateBot, ResetStateMachine).
     platform::Event<> StateMachineReseting;
@@ -65,6 +66,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// A copy taken from the template pool again starts as a new soldier:
+    /// nobody listens to it, and it keeps no slot, queue, target or steering
+    /// point of its last life (they lie outside the copy, so the pool leaves
+    /// them as they were).
+    void ResetForReuse() override;
 
     // --- operations --------------------------------------------------------
     /// Takes `targetPosition` (one more occupant). The previous slot is not

@@ -24,6 +24,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "units/BotAmimationsConstants.h"
 
 class BotMovement;
@@ -40,8 +41,10 @@ class FriendlyBot;
 }  // namespace Velmor::IdleGame
 
 /// What both sides share: the look-ups and the switching rule.
-class SoldierAnimations : public platform::Component {
+class SoldierAnimations : public platform::Component, public platform::Reusable {
 public:
+    /// A pooled soldier's next life starts with no parameter set yet.
+    void ResetForReuse() override { _activeAnimation.clear(); }
     /// The parameter set true last, or "" before the first.
     const std::string& ActiveAnimation() const { return _activeAnimation; }
 

@@ -9,6 +9,13 @@ void BotMovement::Awake() {
     SetEnabled(false);
 }
 
+void BotMovement::ResetForReuse() {
+    Started.Clear();
+    Completed.Clear();
+    Warped.Clear();
+    _isMoving = false;
+}
+
 void BotMovement::Move(const glm::vec3& position) {
     SetEnabled(true);
     _isMoving = true;

@@ -9,12 +9,13 @@
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 class NavMeshAgent;
 }
 
-class BotMovement : public platform::Component {
+class BotMovement : public platform::Component, public platform::Reusable {
 public:
     platform::Event<> Started;
     platform::Event<> Completed;
@@ -22,6 +23,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    /// A pooled soldier's next life: no walk, no listeners.
+    void ResetForReuse() override;
 
     /// Walks to `position`; during a walk it retargets it. Raises Started every time.
     void Move(const glm::vec3& position);

@@ -17,6 +17,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void ResetForReuse() override {
+        State::ResetForReuse();
+        _timer.Reset();
+    }
 
     /// The death countdown.
     const Velmor::IdleGame::Model::ITimer& Timer() const { return _timer; }

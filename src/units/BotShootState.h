@@ -16,6 +16,10 @@ public:
     void Reflect(platform::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    void ResetForReuse() override {
+        State::ResetForReuse();
+        Shooting.Clear();
+    }
 
 private:
     platform::Ref<Weapon> _weapon;

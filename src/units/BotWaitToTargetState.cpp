@@ -12,6 +12,13 @@ void BotWaitToTargetState::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_waitTime", _waitTime);
 }
 
+void BotWaitToTargetState::ResetForReuse() {
+    State::ResetForReuse();
+    Waiting.Clear();
+    _timer.Reset();
+    _warnedNoSteering = false;
+}
+
 void BotWaitToTargetState::OnEnable() {
     _timer.Completed.Add<&BotWaitToTargetState::OnTimeOver>(this);
     if (::Bot* bot = Bot.Get()) {

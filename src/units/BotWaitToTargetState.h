@@ -26,6 +26,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void ResetForReuse() override;
 
     /// The search countdown (0.1 s after entering, then `_waitTime` after each failed search).
     const Velmor::IdleGame::Model::ITimer& Timer() const { return _timer; }

@@ -29,6 +29,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void ResetForReuse() override {
+        Transition::ResetForReuse();
+        _timer.Reset();
+    }
 
     const Velmor::IdleGame::Model::ITimer& Timer() const { return _timer; }
 
@@ -49,6 +53,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void ResetForReuse() override {
+        Transition::ResetForReuse();
+        _timer.Reset();
+    }
 
     const Velmor::IdleGame::Model::ITimer& Timer() const { return _timer; }
 

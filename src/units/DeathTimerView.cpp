@@ -19,6 +19,14 @@ void DeathTimerView::Reflect(platform::FieldVisitor& v) {
 
 void DeathTimerView::Awake() { _camera = platform::Ref<platform::Camera>(platform::Camera::Main(GetWorld())); }
 
+// The last life's timer handlers went with its handles; the state's Awake
+// calls Init again.
+void DeathTimerView::ResetForReuse() {
+    _timer = nullptr;
+    _attached = false;
+    _camera.Reset();
+}
+
 void DeathTimerView::OnEnable() {
     if (_timerCanvasGroup) _timerCanvasGroup->SetAlpha(0.0f);
     if (_timer) Attach();

@@ -5,6 +5,7 @@
 #include "model/ITimer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 class CanvasGroup;
@@ -14,12 +15,14 @@ class Camera;
 
 namespace Velmor::IdleGame {
 
-class DeathTimerView : public platform::Component {
+class DeathTimerView : public platform::Component, public platform::Reusable {
 public:
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// A pooled soldier's next life: observing no timer until Init.
+    void ResetForReuse() override;
 
     /// Observes `timer` (replacing any previous one), enabled or not.
     void Init(Model::ITimer* timer);

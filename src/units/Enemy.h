@@ -15,6 +15,11 @@ public:
 
     void PreparedForBattle() override { Prepared.Raise(this); }
     void DieNow() override { OnDied(); }
+    void ResetForReuse() override {
+        Bot::ResetForReuse();
+        Died.Clear();
+        Prepared.Clear();
+    }
 
 protected:
     /// Collider off, target dropped and Shooted, Died, then the slot released

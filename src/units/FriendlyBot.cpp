@@ -36,6 +36,19 @@ void FriendlyBot::OnDisable() {
     if (::ReloadQueue* queue = ReloadQueue()) queue->SquadOffensiving.Remove<&FriendlyBot::OnSquadOffensiving>(this);
 }
 
+// Whoever listened to the last life (the barrack, the battleground, the
+// tally, wounded pointers ...) hears of this soldier again when it is trained.
+void FriendlyBot::ResetForReuse() {
+    Bot::ResetForReuse();
+    PreDied.Clear();
+    Died.Clear();
+    Prepared.Clear();
+    Offensiving.Clear();
+    Healed.Clear();
+    Reloading.Clear();
+    _isDying = false;
+}
+
 void FriendlyBot::Init(::ReloadQueue* reloadQueue) {
     // A second Init moves the soldier to another queue instead of leaving it
     // listening to both.

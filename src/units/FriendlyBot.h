@@ -35,6 +35,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void ResetForReuse() override;
 
     /// Joins `reloadQueue` (its squad's moves reach the soldier as Offensiving)
     /// and makes the soldier invulnerable until its first reload.

@@ -5,6 +5,15 @@ void Health::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_characterType", _characterType);
 }
 
+void Health::ResetForReuse() {
+    Hited.Clear();
+    Died.Clear();
+    HealthReseted.Clear();
+    _lastHealth = 0.f;
+    _invulnerability = false;
+    _isDead = false;
+}
+
 void Health::TakeDamage(float damage) {
     // Dropped, not deferred: nothing is owed once invulnerability ends.
     if (_invulnerability) return;

@@ -9,9 +9,10 @@
 // projectile's, not made here. Nothing is validated and nothing throws.
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Reusable.h"
 #include "units/UnitTypes.h"
 
-class Health : public platform::Component {
+class Health : public platform::Component, public platform::Reusable {
 public:
     /// A hit that left health above 0.
     platform::Event<> Hited;
@@ -23,6 +24,8 @@ public:
     void Reflect(platform::FieldVisitor& v) override;
 
     void Awake() override { ResetHealth(); }
+    /// A pooled soldier's next life: no listeners, vulnerable, alive.
+    void ResetForReuse() override;
 
     /// Ignored while invulnerable. Above 0 afterwards: Hited, then the health
     /// drops (a negative damage raises it, without limit). Otherwise the

@@ -39,6 +39,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void ResetForReuse() override {
+        State::ResetForReuse();
+        Completed.Clear();
+    }
 
 private:
     void OnEntered();
@@ -52,6 +56,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void ResetForReuse() override {
+        State::ResetForReuse();
+        Completed.Clear();
+    }
 
 private:
     void OnEntered();
@@ -65,6 +73,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void ResetForReuse() override {
+        State::ResetForReuse();
+        Completed.Clear();
+    }
 
 private:
     void OnEntered();

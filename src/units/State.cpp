@@ -13,6 +13,11 @@ void State::Awake() {
     Exit();
 }
 
+void State::ResetForReuse() {
+    Entered.Clear();
+    WasExit.Clear();
+}
+
 void State::Enter() {
     if (Enabled()) return;
     SetEnabled(true);

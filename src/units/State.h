@@ -17,6 +17,7 @@
 #include "platform/base/Event.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 class Bot;
 class Transition;
@@ -25,7 +26,7 @@ namespace platform {
 class NavMeshAgent;
 }
 
-class State : public platform::Component {
+class State : public platform::Component, public platform::Reusable {
 public:
     /// End of a successful Enter (after the transitions were switched on).
     platform::Event<> Entered;
@@ -34,6 +35,9 @@ public:
 
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
+    /// A pooled soldier's next life: nobody listens to the state. States with
+    /// run-time members of their own extend it (calling this one).
+    void ResetForReuse() override;
 
     /// Makes the state live: enables it (its OnEnable runs now), then its
     /// transitions in list order, then raises Entered. Nothing on a live state.

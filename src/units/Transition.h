@@ -12,14 +12,18 @@
 // detaches; a per-frame test runs only while enabled (Update does that).
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 class State;
 
-class Transition : public platform::Component {
+class Transition : public platform::Component, public platform::Reusable {
 public:
     void Reflect(platform::FieldVisitor& v) override;
     /// The base enable step: a re-enabled transition starts with its flag down.
     void OnEnable() override { _needTransit = false; }
+    /// A pooled soldier's next life starts with the flag down. Transitions
+    /// with run-time members of their own extend it (calling this one).
+    void ResetForReuse() override { _needTransit = false; }
 
     /// True when this transition wants to fire.
     bool NeedTransit() const { return _needTransit; }

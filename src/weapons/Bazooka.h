@@ -11,6 +11,10 @@ public:
     Bazooka() { _shotCue = "BazookaLaunch"; }
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
+    void ResetForReuse() override {
+        Weapon::ResetForReuse();
+        _projectileSpeed = 0.0f;
+    }
 
     /// Launch speed (world units per second) that lands a shell fired from the
     /// muzzle at `_angleInDegrease` on level ground at the target's

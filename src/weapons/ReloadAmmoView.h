@@ -4,17 +4,20 @@
 // face the main camera.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 class Camera;
 class GameObject;
 }  // namespace platform
 
-class ReloadAmmoView : public platform::Component {
+class ReloadAmmoView : public platform::Component, public platform::Reusable {
 public:
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
     void LateUpdate() override;
+    /// A pooled soldier's next life looks the camera up again, as a new one does.
+    void ResetForReuse() override { _camera.Reset(); }
 
     void ShowAmmoReloadingCanvas();
     void HideAmmoReloadingCanvas();

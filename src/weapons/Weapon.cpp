@@ -57,6 +57,11 @@ void Weapon::OnDisable() {
     Timer.Completed.Remove<&Weapon::OnTimeOver>(this);
 }
 
+void Weapon::ResetForReuse() {
+    AmmoOuted.Clear();
+    Timer.Reset();
+}
+
 void Weapon::Update() { Timer.Tick(GetTime().deltaTime); }
 
 void Weapon::ReloadWeapon() { Magazine().ReloadAmmo(); }

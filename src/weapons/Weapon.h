@@ -21,6 +21,7 @@
 #include "platform/runtime/Asset.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "units/UnitTypes.h"
 
 class Ammunition;
@@ -34,7 +35,7 @@ class Template;
 class Transform;
 }  // namespace platform
 
-class Weapon : public platform::Component {
+class Weapon : public platform::Component, public platform::Reusable {
 public:
     /// A shot was due and the magazine was empty.
     platform::Event<> AmmoOuted;
@@ -44,6 +45,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    /// A pooled soldier's next life: no listeners, the countdown never
+    /// started (the found shot sound is kept: it follows `_shotCue`).
+    void ResetForReuse() override;
 
     /// Refills the magazine.
     void ReloadWeapon();

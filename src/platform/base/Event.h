@@ -80,7 +80,16 @@ public:
         std::erase_if(list_->entries, [owner](const Entry& e) { return e.target == owner || !e.Live(); });
     }
 
-    void Clear() { list_.reset(); }
+    /// Removes every handler. The list keeps its room (an object reused from
+    /// a pool clears its events for each life) unless a raise still reads it.
+    void Clear() {
+        if (list_ && list_.use_count() == 1) {
+            list_->entries.clear();
+            list_->sawDead = false;
+        } else {
+            list_.reset();
+        }
+    }
 
     /// Number of attached handlers whose subscriber still exists.
     std::size_t Count() const {

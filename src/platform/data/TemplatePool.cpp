@@ -437,10 +437,12 @@ Transform& TemplatePool::Holder() {
     // object without a scene change): so are they.
     for (std::uint32_t i = 0; i < copies_.size(); ++i)
         if (copies_[i].tpl && !copies_[i].object) Forget(i);
-    // Inactive, so nothing parked below it runs, and one root for all, so a
-    // look through the scene's roots by name finds no parked copy.
+    // Inactive, so nothing parked below it runs; one root for all, so a look
+    // through the scene's roots by name finds no parked copy; not listed, so
+    // no look for components (inactive ones included) finds one either.
     GameObject* holder = world_.CreateObject("(pooled copies)");
     holder->SetActive(false);
+    holder->SetListed(false);
     holder_ = Ref<GameObject>(holder);
     return *holder->GetTransform();
 }

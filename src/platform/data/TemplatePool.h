@@ -27,7 +27,8 @@
 //     active flags, local placements below the root, components' enabled
 //     flags and every reflected field; references inside the copy point into
 //     the copy again) and parked, inactive, under one inactive root object of
-//     the scene, so no look through the scene's roots finds it.
+//     the scene that is not listed, so no look through the scene's roots
+//     finds it (World::FindComponents skips that root, inactive or not).
 //   - Member state that no designer field holds is the component's own
 //     business: Awake runs again in every life; anything else implements
 //     `platform::Reusable` (runtime/Reusable.h), which the pool calls before

@@ -81,7 +81,33 @@ void Animator::Reflect(FieldVisitor& v) {
 }
 
 void Animator::Awake() {
+    const bool rebind = rebind_;
+    rebind_ = false;
+    if (rebind && Rebind()) return;
     if (_controller) Bind();
+}
+
+void Animator::ResetForReuse() {
+    handlers_.clear();
+    warned_.clear();
+    rebind_ = bound_ && bound_ == _controller.Get();
+}
+
+// The bones in the order Bind made them: each pose target where it first appears.
+bool Animator::Rebind() {
+    std::size_t next = 0;
+    for (const auto& s : bound_->states)
+        for (const auto& pose : s.clip.poses) {
+            Transform* t = FindPath(GetTransform(), pose.target);
+            if (!t) return false;
+            const auto known = bones_.begin() + static_cast<std::ptrdiff_t>(next);
+            if (std::any_of(bones_.begin(), known, [t](const Bone& b) { return b.transform.Get() == t; })) continue;
+            if (next == bones_.size()) return false;
+            bones_[next++].transform = Ref<Transform>(t);
+        }
+    if (next != bones_.size()) return false;
+    ResetToDefaults();
+    return true;
 }
 
 void Animator::Update() { Advance(GetTime().deltaTime); }

@@ -35,10 +35,11 @@
 
 #include "platform/present/AnimatorController.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 
-class Animator final : public Component {
+class Animator final : public Component, public Reusable {
 public:
     void Reflect(FieldVisitor& v) override;
 
@@ -80,6 +81,10 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    /// A pooled copy's next life: no event handlers, no warnings given yet;
+    /// with the controller of its last life its Awake only finds the posed
+    /// transforms of this copy again instead of binding the controller anew.
+    void ResetForReuse() override;
 
 private:
     struct Param {
@@ -131,6 +136,9 @@ private:
     };
 
     void Bind();
+    /// Points the bones of the bound controller at this object's transforms
+    /// again (their handles were renewed); false when one is missing.
+    bool Rebind();
     /// Enters `state`; `blend` > 0 cross-fades from the poses applied now.
     void Enter(int state, float blend = 0.0f);
     void ResetToDefaults();
@@ -159,6 +167,7 @@ private:
     float blendDuration_ = 0.0f;  // seconds of the cross-fade under way (0: none)
     float blendTime_ = 0.0f;      // seconds of it done
     bool firstFrame_ = true;
+    bool rebind_ = false;  // Awake of a pooled copy's next life: Rebind instead of Bind
 };
 
 }  // namespace platform

@@ -9,6 +9,14 @@ void Figure::Reflect(FieldVisitor& v) { Field(v, "_parts", _parts); }
 
 void Figure::Awake() { Parts(); }
 
+// The parts' materials and enabled flags are the renderers' designer values,
+// which the pool has put back already.
+void Figure::ResetForReuse() {
+    parts_.clear();
+    gathered_ = false;
+    swapped_ = false;
+}
+
 std::vector<Figure::PartState>& Figure::Parts() const {
     if (gathered_) return parts_;
     gathered_ = true;
@@ -17,7 +25,8 @@ std::vector<Figure::PartState>& Figure::Parts() const {
         if (r) parts_.push_back(PartState{Ref<MeshRenderer>(r), nullptr, false});
     };
     if (_parts.empty()) {
-        for (MeshRenderer* r : GetGameObject()->GetComponentsInChildren<MeshRenderer>(true)) add(r);
+        GetGameObject()->GetComponentsInChildren<MeshRenderer>(found_, true);
+        for (MeshRenderer* r : found_) add(r);
     } else {
         for (const Ref<MeshRenderer>& r : _parts) add(r.Get());
     }

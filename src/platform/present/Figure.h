@@ -24,16 +24,19 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 namespace platform {
 
 class Material;
 class MeshRenderer;
 
-class Figure final : public Component {
+class Figure final : public Component, public Reusable {
 public:
     void Reflect(FieldVisitor& v) override;
     void Awake() override;
+    /// A pooled copy's next life gathers its parts afresh (on the same room).
+    void ResetForReuse() override;
 
     /// Every part shows `material` (null: the plain default). The parts' own
     /// materials are remembered on the first swap, for RestoreMaterials.
@@ -77,6 +80,7 @@ private:
 
     std::vector<Ref<MeshRenderer>> _parts;  ///< designer list; empty = every renderer below
     mutable std::vector<PartState> parts_;
+    mutable std::vector<MeshRenderer*> found_;  // scratch of the gathering, storage kept
     mutable bool gathered_ = false;
     bool swapped_ = false;
 };

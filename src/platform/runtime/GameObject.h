@@ -39,6 +39,11 @@ public:
     void SetActive(bool active);
     /// True once Destroy was asked (the object still exists until frame end).
     bool IsDestroying() const { return destroying_; }
+    /// A root that is not listed (the template pool's parked copies) is left
+    /// out of the world's look-ups (World::FindComponents), as if it were
+    /// not part of the scene. Objects are listed when created.
+    void SetListed(bool listed) { listed_ = listed; }
+    bool Listed() const { return listed_; }
 
     /// Adds a component. On an active object it runs Awake and OnEnable at once
     /// (unless the object itself was created inside a load batch that is still
@@ -129,6 +134,7 @@ private:
     bool activeSelf_ = true;
     bool pendingBirth_ = false;  // created inside an open load batch
     bool destroying_ = false;
+    bool listed_ = true;
     std::size_t worldIndex_ = 0;
 };
 

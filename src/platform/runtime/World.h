@@ -89,11 +89,13 @@ public:
     std::size_t ObjectCount() const { return objects_.size(); }
     /// First object with this name anywhere, or null (tests and tools).
     GameObject* FindObject(std::string_view name) const;
-    /// Every component of type T on active objects (or on all with includeInactive).
+    /// Every component of type T on active objects (or on all with
+    /// includeInactive), below the listed roots (GameObject::SetListed).
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (GameObject* r : roots_) {
+            if (!r->Listed()) continue;
             auto part = r->GetComponentsInChildren<T>(includeInactive);
             out.insert(out.end(), part.begin(), part.end());
         }
