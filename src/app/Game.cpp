@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerSink.h"
 #include "platform/audio/RecordingSink.h"
+#include "platform/audio/SoundEffect.h"
 #include "platform/audio/Register.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
@@ -158,6 +159,8 @@ void Game::InstallAudio() {
             platform::Log().warn("{}: the game plays without sound", e.what());
         }
     }
+    // Only a mixing sink plays samples; one that records cues never renders them.
+    platform::SoundEffect::SetRenderOnLoad(sink != nullptr);
     if (!sink) sink = std::make_unique<platform::RecordingSink>(world_.GetTime());
     auto audio = std::make_shared<platform::Audio>(world_, std::move(sink));
     audio_ = audio.get();

@@ -21,7 +21,7 @@ Audio::~Audio() {
 }
 
 bool Audio::Play(const SoundEffect& effect) {
-    if (!soundOn_ || effect.Samples().empty()) return false;
+    if (!soundOn_ || effect.SampleCount() == 0) return false;
     const double now = world_.GetTime().time;
     Copies& copies = copies_[&effect];
     std::erase_if(copies.ends, [now](double end) { return end <= now; });

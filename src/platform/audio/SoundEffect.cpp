@@ -1,10 +1,15 @@
 #include "platform/audio/SoundEffect.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "platform/data/JsonFieldReader.h"
 
 namespace platform {
+
+namespace {
+std::atomic<bool> tRenderOnLoad{true};
+}  // namespace
 
 void SoundEffect::Reflect(FieldVisitor& v) {
     preset_.Reflect(v);
@@ -30,8 +35,19 @@ void SoundEffect::Loaded() {
     } catch (const SynthError& e) {
         JsonFieldReader::Fail(FieldSource{Path(), "", "SoundEffect"}, e.Field(), e.Problem());
     }
-    samples_ = RenderPreset(preset_);
+    sampleCount_ = PresetSampleCount(preset_);
+    if (tRenderOnLoad) Samples();
 }
+
+const std::vector<float>& SoundEffect::Samples() const {
+    if (!rendered_) {
+        samples_ = RenderPreset(preset_);
+        rendered_ = true;
+    }
+    return samples_;
+}
+
+void SoundEffect::SetRenderOnLoad(bool renderOnLoad) { tRenderOnLoad = renderOnLoad; }
 
 SoundEffect SoundEffect::FromPreset(SynthPreset preset, std::string name, SoundPlayback playback) {
     SoundEffect e;
@@ -40,7 +56,8 @@ SoundEffect SoundEffect::FromPreset(SynthPreset preset, std::string name, SoundP
     ValidatePreset(e.preset_);
     e.ValidatePlayback();
     e.name_ = std::move(name);
-    e.samples_ = RenderPreset(e.preset_);
+    e.sampleCount_ = PresetSampleCount(e.preset_);
+    e.Samples();
     return e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A sound effect (asset type "SoundEffect", files under assets/sounds/): a
-// synthesizer preset, rendered once when the file is loaded, and how it is
+// synthesizer preset, rendered once (when the file is loaded, or at the
+// first ask for its samples where nothing mixes sound), and how it is
 // played: how many copies may sound at once, how soon it may start again and
 // how much each play varies in pitch and volume.
 //
@@ -12,6 +13,7 @@
 // The voice fields are documented in Synth.h. A value out of range is a
 // DataError naming the file and the field ("sounds/Coin.json: SoundEffect.voices[0].wave: …").
 // The cue name is the file's name without folder and extension ("Coin").
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +38,12 @@ public:
 
     /// "CoinTaken" for sounds/CoinTaken.json.
     const std::string& Name() const { return name_; }
-    /// Mono samples at kAudioSampleRate, each within ±volume.
-    const std::vector<float>& Samples() const { return samples_; }
+    /// Mono samples at kAudioSampleRate, each within ±volume (rendered now if they were not yet).
+    const std::vector<float>& Samples() const;
+    /// How many samples Samples() holds, known without rendering them.
+    std::size_t SampleCount() const { return sampleCount_; }
     /// seconds
-    float Duration() const { return static_cast<float>(samples_.size()) / kAudioSampleRate; }
+    float Duration() const { return static_cast<float>(sampleCount_) / kAudioSampleRate; }
     const SynthPreset& Preset() const { return preset_; }
 
     const SoundPlayback& Playback() const { return playback_; }
@@ -52,13 +56,22 @@ public:
     /// Throws SynthError.
     static SoundEffect FromPreset(SynthPreset preset, std::string name, SoundPlayback playback = {});
 
+    /// Whether effects render their samples when their file loads (the
+    /// default) or at the first ask for them. A game whose sound is only
+    /// recorded (headless, no device) never asks, and loads its scenes
+    /// without the synthesizer's cost; one that mixes sound renders at load,
+    /// so no frame pays for a first play.
+    static void SetRenderOnLoad(bool renderOnLoad);
+
 private:
     void ValidatePlayback() const;
 
     SynthPreset preset_;
     SoundPlayback playback_;
     std::string name_;
-    std::vector<float> samples_;
+    std::size_t sampleCount_ = 0;
+    mutable std::vector<float> samples_;
+    mutable bool rendered_ = false;
 };
 
 }  // namespace platform

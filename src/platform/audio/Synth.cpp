@@ -200,12 +200,17 @@ void ValidatePreset(const SynthPreset& preset) {
     Require(preset.volume > 0.0f && preset.volume <= 1.0f, "volume", "must be above 0 and at most 1");
 }
 
-std::vector<float> RenderPreset(const SynthPreset& preset, int sampleRate) {
+std::size_t PresetSampleCount(const SynthPreset& preset, int sampleRate) {
     const float rate = static_cast<float>(sampleRate);
     float end = 0.0f;
     for (const SynthVoice& v : preset.voices) end = std::max(end, v.delay + v.Length());
+    return static_cast<std::size_t>(std::ceil(end * rate)) + static_cast<std::size_t>(kFadeOutSeconds * rate);
+}
+
+std::vector<float> RenderPreset(const SynthPreset& preset, int sampleRate) {
+    const float rate = static_cast<float>(sampleRate);
     const auto fadeOut = static_cast<std::size_t>(kFadeOutSeconds * rate);
-    std::vector<float> out(static_cast<std::size_t>(std::ceil(end * rate)) + fadeOut, 0.0f);
+    std::vector<float> out(PresetSampleCount(preset, sampleRate), 0.0f);
     for (std::size_t i = 0; i < preset.voices.size(); ++i) {
         const SynthVoice& v = preset.voices[i];
         const auto seed = static_cast<std::uint32_t>(preset.seed) * 2654435761u + static_cast<std::uint32_t>(i);

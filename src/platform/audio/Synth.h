@@ -13,6 +13,7 @@
 // never starts or stops with a click.
 //
 // Engine-free: the asset that reads presets from assets/sounds/ is SoundEffect.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -81,5 +82,7 @@ void ValidatePreset(const SynthPreset& preset);
 /// Mono samples at `sampleRate`. Call ValidatePreset first; a preset out of
 /// range renders something, but without the promises above.
 std::vector<float> RenderPreset(const SynthPreset& preset, int sampleRate = kAudioSampleRate);
+/// How many samples RenderPreset gives, without rendering them.
+std::size_t PresetSampleCount(const SynthPreset& preset, int sampleRate = kAudioSampleRate);
 
 }  // namespace platform

@@ -50,6 +50,18 @@ TEST_P(EffectFileTest, RendersTheSameSamplesWithinItsVolumeAndStartsAndEndsSilen
     EXPECT_LT(Peak(s, s.size() - halfMs), 0.15f * effect.Preset().volume);
 }
 
+// Where sound is only recorded the samples are never rendered, yet a cue
+// still knows how long it sounds (the copies a cue may play at once hang on it).
+TEST_P(EffectFileTest, KnowsItsLengthUnrenderedAndRendersTheSameSamplesWhenAsked) {
+    platform::SoundEffect::SetRenderOnLoad(false);
+    const auto& effect = cache_.Load<platform::SoundEffect>("sounds/" + GetParam() + ".json");
+    platform::SoundEffect::SetRenderOnLoad(true);
+    const std::vector<float> rendered = platform::RenderPreset(effect.Preset());
+    EXPECT_EQ(effect.SampleCount(), rendered.size());
+    EXPECT_FLOAT_EQ(effect.Duration(), static_cast<float>(rendered.size()) / kAudioSampleRate);
+    EXPECT_EQ(effect.Samples(), rendered);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCue, EffectFileTest, ::testing::ValuesIn(kCues),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
