@@ -7,6 +7,7 @@
 #include "battle/EnemyTrigger.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplatePool.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
@@ -25,7 +26,8 @@ void BattlefieldMoneyCreator::CreateItems(int, platform::Transform* at) {
     if (ItemsCount >= stack.Capacity()) return;
     const platform::Template* tpl = Template.Get();
     if (!tpl) throw platform::DataError(GetGameObject()->Path() + ": " + TypeName() + ".Template is not set");
-    platform::GameObject* copy = platform::Instantiate(GetWorld(), *tpl, nullptr, at->Position(), glm::quat(1, 0, 0, 0));
+    // From the world's template pool, as every item is.
+    platform::GameObject* copy = platform::TakeCopy(GetWorld(), *tpl, nullptr, at->Position(), glm::quat(1, 0, 0, 0));
     auto* item = copy->GetComponent<StackableObjectPresenter>();
     if (!item) {
         GetWorld().Destroy(copy);
