@@ -1,4 +1,5 @@
-// Navmesh bake of a full-size level and the per-frame cost of walking agents.
+// Navmesh bake of a full-size level and the per-frame cost of walking agents;
+// for a zone unlocked after the bake, the worst frame and the heap allocations.
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -11,6 +12,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/Navigation.h"
 #include "platform/runtime/World.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 using platform::NavMeshObstacleShape;
@@ -104,6 +106,8 @@ BENCHMARK(BM_PathRequestsInOneFrame)->Args({200, 0})->Args({200, 64})->Unit(benc
 // it, revealed (and hidden again, every other iteration) while 100 agents
 // walk. The time of an iteration is the worst of the 30 frames from the
 // change on: the frame that re-bakes, or the frames that share the re-bake.
+// allocs_per_change counts the heap allocations of those frames, the first
+// show and hide left out (they may grow buffers to the level's size).
 void BM_UnlockWorstFrame(benchmark::State& state) {
     Level level;
     auto* zone = level.world.CreateObject("Zone");
@@ -124,18 +128,22 @@ void BM_UnlockWorstFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) level.world.Step(kFrame);
     double worstSeen = 0.0;
     int rebuildFrames = 0;
+    long changes = 0, allocations = 0;
     for (auto _ : state) {
         zone->SetActive(!zone->ActiveSelf());
         double worst = 0.0;
+        const long before = static_cast<long>(bench::Allocations());
         for (int f = 0; f < 30; ++f) {
             const auto t0 = std::chrono::steady_clock::now();
             level.world.Step(kFrame);
             worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             if (f == 0 || level.nav.Rebuilding()) rebuildFrames = std::max(rebuildFrames, f + 1);
         }
+        if (++changes > 2) allocations += static_cast<long>(bench::Allocations()) - before;
         worstSeen = std::max(worstSeen, worst);
         state.SetIterationTime(worst);
     }
+    state.counters["allocs_per_change"] = changes > 2 ? static_cast<double>(allocations) / static_cast<double>(changes - 2) : 0.0;
     state.counters["worst_frame_us"] = worstSeen * 1e6;
     state.counters["frames_to_swap"] = rebuildFrames + 1;  // from the change to the swap, both counted
 }

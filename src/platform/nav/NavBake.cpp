@@ -21,6 +21,7 @@
 #include <RecastAlloc.h>
 
 #include "platform/base/Errors.h"
+#include "platform/nav/NavHeap.h"
 
 namespace platform {
 
@@ -192,9 +193,9 @@ void ObstacleBounds(const NavObstacleVolume& o, glm::vec2& min, glm::vec2& max) 
     }
     min = glm::vec2(std::numeric_limits<float>::max());
     max = glm::vec2(std::numeric_limits<float>::lowest());
-    for (const glm::vec2& p : o.footprint) {
-        min = glm::min(min, p);
-        max = glm::max(max, p);
+    for (int i = 0; i < o.corners; ++i) {
+        min = glm::min(min, o.footprint[static_cast<std::size_t>(i)]);
+        max = glm::max(max, o.footprint[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -229,7 +230,7 @@ void CutObstacles(rcContext& ctx, const NavBakeInput& in, const glm::vec2& reach
     // Floors up to one agent height below an obstacle are blocked too: an
     // agent standing there would have its head inside it.
     const float below = in.settings.agentHeight;
-    float verts[3 * 64];
+    float verts[3 * NavObstacleVolume::kMaxCorners];
     for (const NavObstacleVolume& o : in.obstacles) {
         glm::vec2 omin, omax;
         ObstacleBounds(o, omin, omax);
@@ -239,14 +240,13 @@ void CutObstacles(rcContext& ctx, const NavBakeInput& in, const glm::vec2& reach
             rcMarkCylinderArea(&ctx, pos, o.radius, (o.maxY - o.minY) + below, RC_NULL_AREA, chf);
             continue;
         }
-        if (o.footprint.size() < 3 || o.footprint.size() > 64) continue;
-        for (std::size_t i = 0; i < o.footprint.size(); ++i) {
+        if (o.corners < 3 || o.corners > NavObstacleVolume::kMaxCorners) continue;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(o.corners); ++i) {
             verts[3 * i] = o.footprint[i].x;
             verts[3 * i + 1] = 0.0f;
             verts[3 * i + 2] = o.footprint[i].y;
         }
-        rcMarkConvexPolyArea(&ctx, verts, static_cast<int>(o.footprint.size()), o.minY - below, o.maxY, RC_NULL_AREA,
-                             chf);
+        rcMarkConvexPolyArea(&ctx, verts, o.corners, o.minY - below, o.maxY, RC_NULL_AREA, chf);
     }
 }
 
@@ -292,6 +292,17 @@ NavTileData MakeTileData(const rcConfig& cfg, const NavBakeSettings& s, NavTile 
     return NavTileData(tile, data, size);
 }
 
+// Lists a tile's bake fills, kept from tile to tile.
+struct TileBakeLists {
+    std::vector<int> tris;             // three vertex indices per triangle in reach
+    std::vector<unsigned char> areas;  // one per triangle in reach
+};
+
+TileBakeLists& TileLists() {
+    static TileBakeLists lists;
+    return lists;
+}
+
 int TileBits(int tileCapacity) {
     int bits = 0;
     while ((1 << bits) < tileCapacity) ++bits;
@@ -299,6 +310,11 @@ int TileBits(int tileCapacity) {
 }
 
 }  // namespace
+
+void ReserveTileBakes(std::size_t triangles) {
+    TileLists().tris.reserve(3 * triangles);
+    TileLists().areas.reserve(triangles);
+}
 
 float NavTileWorldSize(const NavBakeSettings& s) { return static_cast<float>(s.tileSize) * s.cellSize; }
 
@@ -327,7 +343,13 @@ void NavTilesTouching(const NavBakeSettings& s, const glm::vec2& min, const glm:
 
 std::vector<NavTile> NavTilesOf(const NavBakeInput& in) {
     std::vector<NavTile> tiles;
-    if (in.triangles.empty() || in.vertices.empty()) return tiles;
+    NavTilesOf(in, tiles);
+    return tiles;
+}
+
+void NavTilesOf(const NavBakeInput& in, std::vector<NavTile>& tiles) {
+    tiles.clear();
+    if (in.triangles.empty() || in.vertices.empty()) return;
     const Bounds2 b = GroundBounds(in);
     // Only the tiles whose own square holds ground: the border is read, not baked.
     const float w = NavTileWorldSize(in.settings);
@@ -335,17 +357,16 @@ std::vector<NavTile> NavTilesOf(const NavBakeInput& in) {
     const int z0 = static_cast<int>(std::floor(b.min.y / w)), z1 = static_cast<int>(std::floor(b.max.y / w));
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) tiles.push_back({x, z});
-    return tiles;
 }
 
 NavTileData BakeNavTile(const NavBakeInput& in, NavTile tile) {
     rcConfig cfg = TileConfig(in.settings, tile);
     const glm::vec2 reachMin(cfg.bmin[0], cfg.bmin[2]), reachMax(cfg.bmax[0], cfg.bmax[2]);
 
-    // The ground triangles within the tile's reach, and their height range
-    // (lists kept from tile to tile).
-    static std::vector<int> tris;
-    static std::vector<unsigned char> areas;
+    // The ground triangles within the tile's reach, and their height range.
+    std::vector<int>& tris = TileLists().tris;
+    std::vector<unsigned char>& areas = TileLists().areas;
+    ReserveTileBakes(in.triangles.size() / 3);
     tris.clear();
     float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
     for (std::size_t i = 0; i + 2 < in.triangles.size(); i += 3) {
@@ -363,6 +384,7 @@ NavTileData BakeNavTile(const NavBakeInput& in, NavTile tile) {
     cfg.bmin[1] = minY;
     cfg.bmax[1] = maxY + in.settings.agentHeight;
 
+    UseNavHeap();
     OnBakeArena arena;
     rcContext ctx(false);
     RecastBuffers b;
@@ -409,6 +431,7 @@ NavMeshPtr CreateNavMesh(const NavBakeSettings& s, int tileCapacity) {
     if (tileBits > 32 - kSaltBits - 6)
         throw DataError("navmesh bake: the level needs " + std::to_string(tileCapacity) +
                         " tiles (too many); raise NavMeshSettings \"tileSize\" or \"cellSize\"");
+    UseNavHeap();
     dtNavMeshParams params{};
     params.orig[0] = params.orig[1] = params.orig[2] = 0.0f;
     params.tileWidth = params.tileHeight = NavTileWorldSize(s);
@@ -441,10 +464,12 @@ void PlaceNavTile(dtNavMesh& mesh, NavTileData tile) {
 namespace {
 
 using TriangleKey = std::array<float, 9>;
+// An obstacle as numbers: shape, centre, radius, heights, corner count, then
+// the corners (unused ones 0), so that equal obstacles have equal keys.
+using ObstacleKey = std::array<float, 7 + 2 * NavObstacleVolume::kMaxCorners>;
 
-std::vector<TriangleKey> TriangleKeys(const NavBakeInput& in) {
-    std::vector<TriangleKey> keys;
-    keys.reserve(in.triangles.size() / 3);
+void TriangleKeys(const NavBakeInput& in, std::vector<TriangleKey>& keys) {
+    keys.clear();
     for (std::size_t i = 0; i + 2 < in.triangles.size(); i += 3) {
         TriangleKey k;
         for (int c = 0; c < 3; ++c) {
@@ -455,48 +480,90 @@ std::vector<TriangleKey> TriangleKeys(const NavBakeInput& in) {
         }
         keys.push_back(k);
     }
-    std::sort(keys.begin(), keys.end());
-    return keys;
 }
 
-std::vector<float> ObstacleKey(const NavObstacleVolume& o) {
-    std::vector<float> k{o.cylinder ? 1.0f : 0.0f, o.centre.x, o.centre.y, o.radius, o.minY, o.maxY};
-    for (const glm::vec2& p : o.footprint) k.insert(k.end(), {p.x, p.y});
-    return k;
+void ObstacleKeys(const NavBakeInput& in, std::vector<ObstacleKey>& keys) {
+    keys.clear();
+    for (const NavObstacleVolume& o : in.obstacles) {
+        ObstacleKey k{};
+        k[0] = o.cylinder ? 1.0f : 0.0f;
+        k[1] = o.centre.x;
+        k[2] = o.centre.y;
+        k[3] = o.radius;
+        k[4] = o.minY;
+        k[5] = o.maxY;
+        const int n = std::clamp(o.corners, 0, NavObstacleVolume::kMaxCorners);
+        k[6] = static_cast<float>(n);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            k[7 + 2 * i] = o.footprint[i].x;
+            k[8 + 2 * i] = o.footprint[i].y;
+        }
+        keys.push_back(k);
+    }
 }
 
-template <class T, class F>
-void ForEachDifference(std::vector<T> a, std::vector<T> b, F&& f) {
+// The keys in one list and not in the other, into `diff`.
+template <class T>
+void Differences(std::vector<T>& a, std::vector<T>& b, std::vector<T>& diff) {
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    std::vector<T> diff;
+    diff.clear();
     std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(diff));
-    for (const T& d : diff) f(d);
 }
 
 }  // namespace
 
-void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out) {
-    const NavBakeSettings& s = after.settings;
+struct NavChangeScratch::Lists {
+    std::vector<TriangleKey> trianglesBefore, trianglesAfter, triangleDiff;
+    std::vector<ObstacleKey> obstaclesBefore, obstaclesAfter, obstacleDiff;
     std::vector<NavTile> tiles;
-    ForEachDifference(TriangleKeys(before), TriangleKeys(after), [&](const TriangleKey& k) {
+};
+
+NavChangeScratch::NavChangeScratch() : lists_(std::make_unique<Lists>()) {}
+NavChangeScratch::~NavChangeScratch() = default;
+
+void NavChangeScratch::Reserve(std::size_t triangles, std::size_t obstacles, std::size_t tiles) {
+    Lists& l = *lists_;
+    for (auto* v : {&l.trianglesBefore, &l.trianglesAfter}) v->reserve(triangles);
+    l.triangleDiff.reserve(2 * triangles);
+    for (auto* v : {&l.obstaclesBefore, &l.obstaclesAfter}) v->reserve(obstacles);
+    l.obstacleDiff.reserve(2 * obstacles);
+    l.tiles.reserve(tiles);
+}
+
+void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out) {
+    NavChangeScratch scratch;
+    NavTilesChanged(before, after, out, scratch);
+}
+
+void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out,
+                     NavChangeScratch& scratch) {
+    const NavBakeSettings& s = after.settings;
+    NavChangeScratch::Lists& l = *scratch.lists_;
+    std::vector<NavTile>& tiles = l.tiles;
+    tiles.clear();
+    TriangleKeys(before, l.trianglesBefore);
+    TriangleKeys(after, l.trianglesAfter);
+    Differences(l.trianglesBefore, l.trianglesAfter, l.triangleDiff);
+    for (const TriangleKey& k : l.triangleDiff) {
         const glm::vec2 min(std::min({k[0], k[3], k[6]}), std::min({k[2], k[5], k[8]}));
         const glm::vec2 max(std::max({k[0], k[3], k[6]}), std::max({k[2], k[5], k[8]}));
         NavTilesTouching(s, min, max, tiles);
-    });
-    std::vector<std::vector<float>> a, b;
-    for (const NavObstacleVolume& o : before.obstacles) a.push_back(ObstacleKey(o));
-    for (const NavObstacleVolume& o : after.obstacles) b.push_back(ObstacleKey(o));
-    ForEachDifference(std::move(a), std::move(b), [&](const std::vector<float>& k) {
+    }
+    ObstacleKeys(before, l.obstaclesBefore);
+    ObstacleKeys(after, l.obstaclesAfter);
+    Differences(l.obstaclesBefore, l.obstaclesAfter, l.obstacleDiff);
+    for (const ObstacleKey& k : l.obstacleDiff) {
         NavObstacleVolume o;
         o.cylinder = k[0] != 0.0f;
         o.centre = {k[1], k[2]};
         o.radius = k[3];
-        for (std::size_t i = 6; i + 1 < k.size(); i += 2) o.footprint.emplace_back(k[i], k[i + 1]);
+        o.corners = static_cast<int>(k[6]);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(o.corners); ++i) o.footprint[i] = {k[7 + 2 * i], k[8 + 2 * i]};
         glm::vec2 min, max;
         ObstacleBounds(o, min, max);
         if (min.x <= max.x) NavTilesTouching(s, min, max, tiles);
-    });
+    }
     std::sort(tiles.begin(), tiles.end());
     tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
     out.insert(out.end(), tiles.begin(), tiles.end());
@@ -522,13 +589,19 @@ NavMeshPtr BakeNavMesh(const NavBakeInput& in, int tileCapacity) {
     return mesh;
 }
 
-void AppendBox(NavBakeInput& input, const glm::mat4& toWorld, const glm::vec3& centre, const glm::vec3& size) {
-    const int base = static_cast<int>(input.vertices.size());
+std::array<glm::vec3, 8> BoxCorners(const glm::mat4& toWorld, const glm::vec3& centre, const glm::vec3& size) {
+    std::array<glm::vec3, 8> corners;
     const glm::vec3 h = size * 0.5f;
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 local = centre + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-        input.vertices.push_back(glm::vec3(toWorld * glm::vec4(local, 1.0f)));
+        corners[static_cast<std::size_t>(i)] = glm::vec3(toWorld * glm::vec4(local, 1.0f));
     }
+    return corners;
+}
+
+void AppendBox(NavBakeInput& input, const glm::mat4& toWorld, const glm::vec3& centre, const glm::vec3& size) {
+    const int base = static_cast<int>(input.vertices.size());
+    for (const glm::vec3& c : BoxCorners(toWorld, centre, size)) input.vertices.push_back(c);
     // Each face: its four corners (bit pattern of the corner index) and its local outward axis.
     struct Face {
         int c[4];
@@ -553,27 +626,28 @@ void AppendBox(NavBakeInput& input, const glm::mat4& toWorld, const glm::vec3& c
     }
 }
 
-std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> pts) {
-    std::sort(pts.begin(), pts.end(), [](const glm::vec2& a, const glm::vec2& b) {
+int ConvexHull(glm::vec2* pts, int count, glm::vec2* hull) {
+    std::sort(pts, pts + count, [](const glm::vec2& a, const glm::vec2& b) {
         return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
-    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
-    if (pts.size() < 3) return pts;
+    const int n = static_cast<int>(std::unique(pts, pts + count) - pts);
+    if (n < 3) {
+        std::copy(pts, pts + n, hull);
+        return n;
+    }
     auto cross = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     };
-    std::vector<glm::vec2> hull(2 * pts.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f) --k;
         hull[k++] = pts[i];
     }
-    for (std::size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+    for (int i = n - 1, t = k + 1; i > 0; --i) {
         while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0.0f) --k;
         hull[k++] = pts[i - 1];
     }
-    hull.resize(k - 1);
-    return hull;
+    return k - 1;
 }
 
 }  // namespace platform

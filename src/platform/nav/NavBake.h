@@ -10,6 +10,8 @@
 // lies within its reach. A change to the level therefore rebuilds just the
 // tiles whose reach it touches (NavTilesTouching), and a whole bake is every
 // tile of the ground.
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,8 +35,13 @@ struct NavBakeSettings {
 /// A volume cut out of the walkable area: floors under it (and within an
 /// agent's height below it) are not walkable.
 struct NavObstacleVolume {
+    /// Corners a footprint holds at most: the outline of a box seen from above has six.
+    static constexpr int kMaxCorners = 8;
     bool cylinder = false;
-    std::vector<glm::vec2> footprint;  ///< box: convex outline on the ground (x, z), any winding
+    /// box: convex outline on the ground (x, z), any winding, its first `corners` points
+    /// (held in place so that a layout can be gathered again without allocating).
+    std::array<glm::vec2, kMaxCorners> footprint{};
+    int corners = 0;
     glm::vec2 centre{0.0f};            ///< cylinder: axis (x, z)
     float radius = 0.0f;               ///< cylinder: world units
     float minY = 0.0f, maxY = 0.0f;    ///< world units, bottom and top
@@ -45,6 +52,13 @@ struct NavBakeInput {
     std::vector<int> triangles;       ///< three vertex indices per triangle
     std::vector<NavObstacleVolume> obstacles;
     NavBakeSettings settings;
+    /// Empties the layout, keeping the lists' storage.
+    void Clear() {
+        vertices.clear();
+        triangles.clear();
+        obstacles.clear();
+        settings = {};
+    }
 };
 
 struct NavMeshDeleter {
@@ -89,19 +103,46 @@ void CheckNavBakeInput(const NavBakeInput& input);
 void NavTilesTouching(const NavBakeSettings& s, const glm::vec2& min, const glm::vec2& max, std::vector<NavTile>& out);
 /// The tiles the input's ground reaches, row by row.
 std::vector<NavTile> NavTilesOf(const NavBakeInput& input);
+/// As above into `out` (cleared first), keeping its storage.
+void NavTilesOf(const NavBakeInput& input, std::vector<NavTile>& out);
 /// Bakes one tile (checked input, see CheckNavBakeInput). Throws DataError
 /// when a bake step fails.
 NavTileData BakeNavTile(const NavBakeInput& input, NavTile tile);
+/// Room in the lists tile bakes share for layouts of up to `triangles` ground
+/// triangles, so that baking a tile of one allocates nothing for them.
+void ReserveTileBakes(std::size_t triangles);
 /// An empty tiled navmesh with room for `tileCapacity` tiles.
 NavMeshPtr CreateNavMesh(const NavBakeSettings& s, int tileCapacity);
 /// Puts a baked tile into `mesh`, replacing the tile there (an empty one just
 /// removes it). Throws DataError when the mesh has no room.
 void PlaceNavTile(dtNavMesh& mesh, NavTileData tile);
 
+/// The lists NavTilesChanged compares two layouts in, kept from call to call:
+/// once they have room for a level's layouts (Reserve), a comparison takes
+/// nothing from the heap.
+class NavChangeScratch {
+public:
+    NavChangeScratch();
+    ~NavChangeScratch();
+    NavChangeScratch(const NavChangeScratch&) = delete;
+    NavChangeScratch& operator=(const NavChangeScratch&) = delete;
+    /// Room for layouts of up to `triangles` ground triangles and `obstacles`
+    /// obstacles whose differences reach up to `tiles` tiles (counted once per triangle or obstacle).
+    void Reserve(std::size_t triangles, std::size_t obstacles, std::size_t tiles);
+
+private:
+    friend void NavTilesChanged(const NavBakeInput&, const NavBakeInput&, std::vector<NavTile>&, NavChangeScratch&);
+    struct Lists;
+    std::unique_ptr<Lists> lists_;
+};
+
 /// The tiles that differ between two layouts: those whose reach holds a
 /// ground triangle or an obstacle that is in one layout and not in the other;
 /// appended to `out`, row by row, each once.
 void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out);
+/// As above, working in `scratch`.
+void NavTilesChanged(const NavBakeInput& before, const NavBakeInput& after, std::vector<NavTile>& out,
+                     NavChangeScratch& scratch);
 /// Cells a tile's bake works on, its border included.
 int NavTileCells(const NavBakeSettings& s);
 
@@ -114,8 +155,13 @@ NavMeshPtr BakeNavMesh(const NavBakeInput& input, int tileCapacity = 0);
 /// Twelve triangles of an oriented box, faces wound so their normals point
 /// outwards (Recast finds walkable faces by their normal).
 void AppendBox(NavBakeInput& input, const glm::mat4& toWorld, const glm::vec3& centre, const glm::vec3& size);
+/// The eight corners of that box in world space, corner i at -/+ half size
+/// along x, y, z by its bits 0, 1, 2 (the vertices AppendBox adds).
+std::array<glm::vec3, 8> BoxCorners(const glm::mat4& toWorld, const glm::vec3& centre, const glm::vec3& size);
 
-/// Convex outline (x, z) of a set of points, counter-clockwise.
-std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points);
+/// Convex outline (x, z) of `count` points, counter-clockwise: the points are
+/// sorted in place and the outline written to `hull`, which has room for
+/// 2 * count points. Returns the outline's length.
+int ConvexHull(glm::vec2* points, int count, glm::vec2* hull);
 
 }  // namespace platform

@@ -15,7 +15,15 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Squared world units: a move of the object this large between two steps
 // was made by someone else, and the path must start again from there.
 constexpr float kMovedAway = 1.0e-8f;
+// Corners the path lists have room for from the start: paths across a level
+// turn far fewer times, so planning one while the game runs allocates nothing.
+constexpr std::size_t kCornersReserved = 32;
 }  // namespace
+
+NavMeshAgent::NavMeshAgent() {
+    path_.reserve(kCornersReserved);
+    cornersView_.reserve(kCornersReserved + 1);
+}
 
 void NavMeshAgent::OnEnable() {
     lastPosition_ = GetTransform()->Position();

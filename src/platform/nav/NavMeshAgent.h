@@ -27,6 +27,8 @@ public:
     float acceleration = 8.0f;    ///< world units per second², ≤ 0 reaches top speed at once
     float angularSpeed = 120.0f;  ///< degrees per second, ≤ 0 never turns the object
 
+    NavMeshAgent();
+
     void Reflect(FieldVisitor& v) override {
         Field(v, "speed", speed);
         Field(v, "acceleration", acceleration);

@@ -1,6 +1,7 @@
 #include "platform/nav/Navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/base/Errors.h"
+#include "platform/nav/NavHeap.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
@@ -26,6 +28,13 @@ constexpr int kMaxCorners = 256;
 constexpr float kStartSearch = 1.0f;
 // Off-mesh destinations: search the whole level for the closest walkable point.
 constexpr float kWideSearch = 1.0e4f;
+// Agents the list has room for before one joins (more make it grow).
+constexpr std::size_t kAgentsReserved = 256;
+
+dtNavMeshQuery* AllocQuery() {
+    UseNavHeap();
+    return dtAllocNavMeshQuery();
+}
 
 float Horizontal(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -73,7 +82,7 @@ struct NearestPolyQuery final : dtPolyQuery {
 
 struct Navigation::Detour {
     NavMeshPtr mesh;
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtNavMeshQuery* query = AllocQuery();
     dtQueryFilter filter;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every tile the mesh may hold
     std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
@@ -97,6 +106,7 @@ struct Navigation::Detour {
 };
 
 Navigation::Navigation(World& world) : world_(world) {
+    agents_.reserve(kAgentsReserved);
     world_.AddSystem(this);
     world_.Provide<Navigation>(this);
 }
@@ -118,14 +128,15 @@ void Navigation::Bake() {
     // Paths on the old mesh are stale whatever happens next.
     ReplanAll();
 
-    NavBakeInput input = GatherInput();
+    NavBakeInput& input = gathered_;
+    GatherInput(input);
     settings_ = input.settings;
     const float cs = settings_.cellSize;
     tolerance_ = std::ceil(settings_.agentRadius / cs) * cs + 0.5f * cs;
     CheckNavBakeInput(input);
     const int capacity = TileCapacityFor(input);
     NavMeshPtr mesh = BakeNavMesh(input, capacity);
-    meshInput_ = std::move(input);
+    std::swap(meshInput_, input);
     if (!mesh) return;
     tileCapacity_ = mesh->getMaxTiles();
     auto d = std::make_unique<Detour>();
@@ -136,6 +147,39 @@ void Navigation::Bake() {
     d->mesh = std::move(mesh);
     detour_ = std::move(d);
     UpdateBounds();
+    if (detour_) ReserveForChanges();
+}
+
+void Navigation::ReserveForChanges() {
+    // Hidden surfaces and obstacles count: a change may show any of them.
+    // Twice as many leaves room for ones made later.
+    world_.FindComponents(surfacesFound_, true);
+    world_.FindComponents(obstaclesFound_, true);
+    world_.FindComponents(settingsFound_, true);
+    const std::size_t surfaces = 2 * surfacesFound_.size(), obstacles = 2 * obstaclesFound_.size() + 16;
+    surfacesFound_.reserve(surfaces);
+    obstaclesFound_.reserve(obstacles);
+    settingsFound_.reserve(2 * settingsFound_.size());
+    constexpr std::size_t kBoxVertices = 8, kBoxIndices = 36;
+    for (NavBakeInput* in : {&meshInput_, &pendingInput_, &gathered_}) {
+        in->vertices.reserve(kBoxVertices * surfaces);
+        in->triangles.reserve(kBoxIndices * surfaces);
+        in->obstacles.reserve(obstacles);
+    }
+    const std::size_t tiles = static_cast<std::size_t>(tileCapacity_);
+    changeScratch_.Reserve(kBoxIndices / 3 * surfaces, obstacles, 4 * tiles + 64);
+    ReserveTileBakes(kBoxIndices / 3 * surfaces);
+    touched_.reserve(2 * tiles + 16);
+    ground_.reserve(tiles);
+    todo_.reserve(tiles);
+    staged_.reserve(tiles);
+    // Spare Detour blocks for the tiles a change builds before it gives the
+    // old ones back.
+    std::vector<std::size_t> sizes;
+    const dtNavMesh& mesh = *detour_->mesh;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = mesh.getTile(i); t && t->header) sizes.push_back(static_cast<std::size_t>(t->dataSize));
+    ReserveNavBlocks(sizes);
 }
 
 void Navigation::UpdateBounds() {
@@ -191,15 +235,17 @@ int Navigation::TileCapacityFor(const NavBakeInput& input) const {
     return std::max(now, static_cast<int>(std::min(std::isfinite(all) ? all : kMostTiles, kMostTiles)));
 }
 
-bool Navigation::QueueChange(NavBakeInput input) {
+bool Navigation::QueueChange(const NavBakeInput& input) {
     if (!detour_ || !(input.settings == settings_)) return false;
     CheckNavBakeInput(input);
     // Against the layout the queued tiles follow: tiles built before this
     // change and untouched by it stay valid.
-    std::vector<NavTile> touched;
-    NavTilesChanged(Rebuilding() ? pendingInput_ : meshInput_, input, touched);
+    std::vector<NavTile>& touched = touched_;
+    touched.clear();
+    NavTilesChanged(Rebuilding() ? pendingInput_ : meshInput_, input, touched, changeScratch_);
     const dtNavMesh& mesh = *detour_->mesh;
-    const std::vector<NavTile> ground = NavTilesOf(input);
+    std::vector<NavTile>& ground = ground_;
+    NavTilesOf(input, ground);
     int live = 0;
     for (int i = 0; i < mesh.getMaxTiles(); ++i)
         if (const dtMeshTile* t = mesh.getTile(i); t && t->header) ++live;
@@ -213,7 +259,7 @@ bool Navigation::QueueChange(NavBakeInput input) {
         if (std::find(todo_.begin(), todo_.end(), t) == todo_.end()) todo_.push_back(t);
     }
     std::sort(todo_.begin(), todo_.end());
-    pendingInput_ = std::move(input);
+    pendingInput_ = input;  // copies into storage kept from earlier changes
     return true;
 }
 
@@ -232,8 +278,8 @@ void Navigation::BuildQueuedTiles() {
 void Navigation::SwapInStagedTiles() {
     for (NavTileData& t : staged_) PlaceNavTile(*detour_->mesh, std::move(t));
     staged_.clear();
-    meshInput_ = std::move(pendingInput_);
-    pendingInput_ = NavBakeInput{};
+    std::swap(meshInput_, pendingInput_);
+    pendingInput_.Clear();
     UpdateBounds();
     ReplanAll();
 }
@@ -245,18 +291,21 @@ void Navigation::DropMesh() {
     ReplanAll();
 }
 
-NavBakeInput Navigation::GatherInput() const {
-    NavBakeInput in;
-    for (NavMeshSettings* s : world_.FindComponents<NavMeshSettings>())
+void Navigation::GatherInput(NavBakeInput& in) {
+    in.Clear();
+    world_.FindComponents(settingsFound_);
+    for (NavMeshSettings* s : settingsFound_)
         if (s->IsActiveAndEnabled()) {
             in.settings = s->settings;
             break;
         }
-    for (NavMeshSurface* s : world_.FindComponents<NavMeshSurface>()) {
+    world_.FindComponents(surfacesFound_);
+    for (NavMeshSurface* s : surfacesFound_) {
         if (!s->IsActiveAndEnabled()) continue;
         AppendBox(in, s->GetTransform()->LocalToWorld(), s->center, glm::abs(s->size));
     }
-    for (NavMeshObstacle* o : world_.FindComponents<NavMeshObstacle>()) {
+    world_.FindComponents(obstaclesFound_);
+    for (NavMeshObstacle* o : obstaclesFound_) {
         if (!o->IsActiveAndEnabled()) continue;
         const Transform* t = o->GetTransform();
         const glm::vec3 size = glm::abs(o->size);
@@ -271,24 +320,23 @@ NavBakeInput Navigation::GatherInput() const {
             v.minY = c.y - half;
             v.maxY = c.y + half;
         } else if (o->shape == NavMeshObstacleShape::Box) {
-            NavBakeInput box;
-            AppendBox(box, t->LocalToWorld(), o->center, size);
-            std::vector<glm::vec2> ground;
+            const std::array<glm::vec3, 8> corners = BoxCorners(t->LocalToWorld(), o->center, size);
+            glm::vec2 ground[8], hull[16];
             v.minY = std::numeric_limits<float>::max();
             v.maxY = std::numeric_limits<float>::lowest();
-            for (const glm::vec3& p : box.vertices) {
-                ground.emplace_back(p.x, p.z);
-                v.minY = std::min(v.minY, p.y);
-                v.maxY = std::max(v.maxY, p.y);
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                ground[i] = {corners[i].x, corners[i].z};
+                v.minY = std::min(v.minY, corners[i].y);
+                v.maxY = std::max(v.maxY, corners[i].y);
             }
-            v.footprint = ConvexHull(std::move(ground));
+            v.corners = ConvexHull(ground, 8, hull);
+            std::copy(hull, hull + v.corners, v.footprint.begin());
         } else {
             throw DataError("NavMeshObstacle on '" + o->GetGameObject()->Path() + "': \"shape\" must be 0 (box) or " +
                             "1 (cylinder), not " + std::to_string(static_cast<int>(o->shape)));
         }
-        in.obstacles.push_back(std::move(v));
+        in.obstacles.push_back(v);
     }
-    return in;
 }
 
 NavPathStatus Navigation::FindPath(const glm::vec3& start, const glm::vec3& destination,
@@ -380,7 +428,8 @@ void Navigation::FrameUpdate(float dt) {
     if (dirty_ && baked_) {
         dirty_ = false;
         try {
-            if (!QueueChange(GatherInput())) Bake();
+            GatherInput(gathered_);
+            if (!QueueChange(gathered_)) Bake();
         } catch (const std::exception& e) {
             Log().error("navmesh re-bake: {}", e.what());
             DropMesh();
@@ -412,8 +461,8 @@ void Navigation::SceneUnloading() {
     detour_.reset();
     todo_.clear();
     staged_.clear();
-    meshInput_ = NavBakeInput{};
-    pendingInput_ = NavBakeInput{};
+    meshInput_.Clear();
+    pendingInput_.Clear();
     baked_ = false;
     dirty_ = false;
 }

@@ -16,7 +16,9 @@
 // built; then all of them are swapped in at once, between two frames, and the
 // agents plan their paths again. Until then they walk their old paths. A
 // change in the settings, or ground beyond the tiles the mesh has room for,
-// re-bakes everything at once instead.
+// re-bakes everything at once instead. A change works in lists the bake made
+// room in, and the tiles' Detour data lives in recycled blocks (NavHeap.h), so
+// the frames of a change take nothing from the heap.
 //
 // Reaching a destination: a destination counts as on the navmesh when the
 // walkable area lies within `DestinationTolerance()` of it across the ground
@@ -36,6 +38,9 @@
 namespace platform {
 
 class NavMeshAgent;
+class NavMeshObstacle;
+class NavMeshSettings;
+class NavMeshSurface;
 
 /// How far a planned path goes.
 enum class NavPathStatus { Complete, Partial, Invalid };
@@ -103,11 +108,15 @@ private:
     void Unregister(NavMeshAgent* agent);
     /// Counts one planned path against this frame's budget; false when spent.
     bool TakePathBudget();
-    NavBakeInput GatherInput() const;
+    /// The layout of the active surfaces and obstacles, into `in` (its storage kept).
+    void GatherInput(NavBakeInput& in);
+    /// Room in the lists a change works in for the scene's whole layout, so
+    /// that the changes while it runs allocate nothing.
+    void ReserveForChanges();
     /// Tiles needed for everything the scene's surfaces could ever cover (hidden ones too).
     int TileCapacityFor(const NavBakeInput& input) const;
     /// Queues the tiles a change of the layout reaches; false when only a whole bake will do.
-    bool QueueChange(NavBakeInput input);
+    bool QueueChange(const NavBakeInput& input);
     /// Builds this frame's share of the queued tiles; swaps them in when all are built.
     void BuildQueuedTiles();
     void SwapInStagedTiles();
@@ -126,6 +135,13 @@ private:
     // being built follow (they differ while a change is under way).
     NavBakeInput meshInput_;
     NavBakeInput pendingInput_;
+    NavBakeInput gathered_;  // the layout as it is now, swapped into the two above
+    // Lists reused from change to change.
+    NavChangeScratch changeScratch_;
+    std::vector<NavTile> touched_, ground_;
+    std::vector<NavMeshSettings*> settingsFound_;
+    std::vector<NavMeshSurface*> surfacesFound_;
+    std::vector<NavMeshObstacle*> obstaclesFound_;
     std::vector<NavTile> todo_;          // tiles still to build, in order
     std::vector<NavTileData> staged_;    // built, waiting for the swap
     int tileCapacity_ = 0;

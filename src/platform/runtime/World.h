@@ -94,12 +94,15 @@ public:
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (GameObject* r : roots_) {
-            if (!r->Listed()) continue;
-            auto part = r->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), part.begin(), part.end());
-        }
+        FindComponents(out, includeInactive);
         return out;
+    }
+    /// As above into `out` (cleared first), keeping its storage.
+    template <class T>
+    void FindComponents(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        for (GameObject* r : roots_)
+            if (r->Listed()) r->CollectInChildren(out, includeInactive);
     }
 
     // --- load batches ----------------------------------------------------

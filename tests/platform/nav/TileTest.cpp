@@ -155,3 +155,41 @@ TEST(NavTiles, TheMeshAfterChangesIsTheMeshOfAWholeBake) {
         EXPECT_EQ(a, b);
     }
 }
+
+// One scratch used for comparison after comparison answers as a fresh one:
+// nothing of an earlier pair of layouts is left in it.
+TEST(NavTiles, ChangedTilesAreTheSameWithTheScratchReused) {
+    auto layout = [](bool zone, bool wall, bool rock) {
+        platform::NavBakeInput in;
+        platform::AppendBox(in, glm::mat4(1.0f), {0, 0, 0}, {60, 0, 40});
+        if (zone) platform::AppendBox(in, glm::mat4(1.0f), {0, 0, 32}, {20, 0, 24});
+        if (wall) {
+            platform::NavObstacleVolume v;
+            v.corners = 4;
+            v.footprint = {glm::vec2(9, -15), glm::vec2(11, -15), glm::vec2(11, 15), glm::vec2(9, 15)};
+            v.maxY = 2;
+            in.obstacles.push_back(v);
+        }
+        if (rock) {
+            platform::NavObstacleVolume v;
+            v.cylinder = true;
+            v.centre = {-20, -10};
+            v.radius = 0.5f;
+            v.maxY = 2;
+            in.obstacles.push_back(v);
+        }
+        return in;
+    };
+    const platform::NavBakeInput plain = layout(false, false, false), walled = layout(false, true, true),
+                                 zoned = layout(true, false, true), all = layout(true, true, false);
+    const std::vector<std::pair<const platform::NavBakeInput*, const platform::NavBakeInput*>> pairs = {
+        {&plain, &all}, {&walled, &zoned}, {&zoned, &plain}, {&all, &all}, {&plain, &walled}, {&all, &zoned}};
+    platform::NavChangeScratch scratch;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        std::vector<platform::NavTile> fresh, reused;
+        platform::NavTilesChanged(*pairs[i].first, *pairs[i].second, fresh);
+        platform::NavTilesChanged(*pairs[i].first, *pairs[i].second, reused, scratch);
+        EXPECT_EQ(reused, fresh) << "pair " << i;
+        EXPECT_EQ(fresh.empty(), pairs[i].first == pairs[i].second) << "pair " << i;
+    }
+}
