@@ -7,20 +7,25 @@
 // - Adding the same handler twice makes it run twice; Remove drops the last
 //   matching entry; raising with no handler does nothing.
 // - A raise calls exactly the handlers attached when it began: handlers added
-//   or removed during the raise take effect for the next one (copy on write).
+//   or removed during the raise take effect for the next one. The list is
+//   never copied for it: an entry added during a raise lies beyond the end
+//   that raise read at its start, and one removed during it is only marked
+//   (with the count of changes when it went) and erased when the last raise
+//   under way ends.
 // - A handler whose subscriber is a runtime Object (a component, a scene
 //   object, or an interface a component implements) that has been destroyed is
 //   never called, and its entry is dropped: soldiers die while other soldiers'
 //   events still list them. The subscriber is the handler's object, or the
 //   owner key of a callable. Subscribers that are no Object (engine-free model
 //   objects) are called as long as they are attached, as before.
-// - Raising allocates nothing; only adding/removing while a raise is under way
-//   copies the list.
+// - Raising and removing allocate nothing; adding takes memory only for the
+//   event's first handler and when the list outgrows its largest size yet.
 //
 // This header depends on the standard library only (and base/Lifetime.h), so
 // engine-free model code may use it as a language facility (like C# delegates).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -76,8 +81,13 @@ public:
     /// Removes every handler whose object or owner key is `owner`.
     void RemoveAll(const void* owner) {
         if (!list_) return;
-        MakeUnique();
-        std::erase_if(list_->entries, [owner](const Entry& e) { return e.target == owner || !e.Live(); });
+        List& l = *list_;
+        if (l.raising == 0) {
+            std::erase_if(l.entries, [owner](const Entry& e) { return e.target == owner || !e.Live(); });
+            return;
+        }
+        for (Entry& e : l.entries)
+            if (e.Attached() && e.target == owner) l.MarkRemoved(e);
     }
 
     /// Removes every handler. The list keeps its room (an object reused from
@@ -95,7 +105,7 @@ public:
     std::size_t Count() const {
         if (!list_) return 0;
         const auto& v = list_->entries;
-        auto live = std::count_if(v.begin(), v.end(), [](const Entry& e) { return e.Live(); });
+        auto live = std::count_if(v.begin(), v.end(), [](const Entry& e) { return e.Attached() && e.Live(); });
         return static_cast<std::size_t>(live);
     }
     bool Empty() const { return Count() == 0; }
@@ -105,17 +115,22 @@ public:
     void Raise(Args... args) const {
         if (!list_ || list_->entries.empty()) return;
         if (list_->sawDead) DropDead();
-        // Holding a reference keeps this snapshot alive even if a handler
-        // changes the list (which then copies) or destroys this event's owner.
-        std::shared_ptr<List> snapshot = list_;
+        // Holding a reference keeps the list alive even if a handler clears
+        // the event or destroys its owner; from here on only `list` is used.
+        const std::shared_ptr<List> list = list_;
+        const std::size_t end = list->entries.size();  // later entries were added during this raise
+        const std::uint64_t began = list->changes;
+        Raising raising(*list);
         bool sawDead = false;
-        for (const Entry& e : snapshot->entries) {
+        for (std::size_t i = 0; i < end; ++i) {
+            // By index: a handler that adds one may move the entries.
+            const Entry& e = list->entries[i];
+            if (e.removedAt <= began) continue;  // removed before this raise began
             if (e.Live()) e.thunk(e.target, e.box.get(), args...);
             else sawDead = true;
         }
-        // Noted on the snapshot, never on `this`: a handler may have destroyed
-        // this event's owner. The next raise or add drops those entries.
-        if (sawDead) snapshot->sawDead = true;
+        // The next raise or add drops those entries.
+        if (sawDead) list->sawDead = true;
     }
     void operator()(Args... args) const { Raise(args...); }
 
@@ -125,11 +140,37 @@ private:
         Thunk thunk;
         Handle life;  ///< the subscriber's lifetime; index 0 when it is no Object
         std::shared_ptr<std::function<void(Args...)>> box;
+        /// The list's change count when it was removed during a raise.
+        std::uint64_t removedAt = kAttached;
         bool Live() const { return life.index == 0 || HandleTable::Alive(life); }
+        bool Attached() const { return removedAt == kAttached; }
     };
+    static constexpr std::uint64_t kAttached = UINT64_MAX;
+
     struct List {
         std::vector<Entry> entries;
+        std::uint64_t changes = 0;  ///< removals made during raises, each stamping its entry
+        int raising = 0;            ///< raises under way (nested ones included)
+        bool removedDuringRaise = false;
         bool sawDead = false;  ///< a raise met an entry of a destroyed subscriber
+
+        void MarkRemoved(Entry& e) {
+            e.removedAt = ++changes;
+            removedDuringRaise = true;
+        }
+    };
+    // Counts a raise for its length; the last one to end erases the entries
+    // removed meanwhile (also when a handler throws).
+    struct Raising {
+        List& list;
+        explicit Raising(List& l) : list(l) { ++list.raising; }
+        ~Raising() {
+            if (--list.raising > 0 || !list.removedDuringRaise) return;
+            std::erase_if(list.entries, [](const Entry& e) { return !e.Attached(); });
+            list.removedDuringRaise = false;
+        }
+        Raising(const Raising&) = delete;
+        Raising& operator=(const Raising&) = delete;
     };
 
     // The object as the class that declares Method, so the thunk calls it on
@@ -149,31 +190,27 @@ private:
         (*static_cast<std::function<void(Args...)>*>(extra))(args...);
     }
 
-    // Copies the list when a raise still reads it (copy on write).
-    void MakeUnique() {
-        if (!list_) list_ = std::make_shared<List>();
-        else if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
-    }
     void Push(Entry e) {
-        MakeUnique();
+        if (!list_) list_ = std::make_shared<List>();
         DropDead();  // also here, so an event that is never raised does not collect the dead
         list_->entries.push_back(std::move(e));
     }
     // Erases the entries of destroyed subscribers in place; skipped while a
-    // raise reads the list (it checks each entry itself), so it never copies.
+    // raise reads the list (it checks each entry itself).
     void DropDead() const {
-        if (list_.use_count() != 1) return;
+        if (list_->raising > 0) return;
         std::erase_if(list_->entries, [](const Entry& e) { return !e.Live(); });
         list_->sawDead = false;
     }
     void RemoveMatching(void* target, Thunk thunk) {
         if (!list_) return;
-        for (std::size_t i = list_->entries.size(); i-- > 0;) {
-            const Entry& e = list_->entries[i];
+        List& l = *list_;
+        for (std::size_t i = l.entries.size(); i-- > 0;) {
+            Entry& e = l.entries[i];
             // A dead entry's address may belong to a new object by now: never match it.
-            if (e.target == target && e.thunk == thunk && e.Live()) {
-                MakeUnique();
-                list_->entries.erase(list_->entries.begin() + static_cast<std::ptrdiff_t>(i));
+            if (e.target == target && e.thunk == thunk && e.Attached() && e.Live()) {
+                if (l.raising > 0) l.MarkRemoved(e);
+                else l.entries.erase(l.entries.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }

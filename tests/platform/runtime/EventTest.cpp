@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,70 @@ TEST(Event, ChangesDuringARaiseTakeEffectOnTheNextRaise) {
     calls.clear();
     evt.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "third"}));
+}
+
+namespace {
+// A handler that edits the event and raises it again from inside the raise.
+struct Nesting {
+    Event<>* evt;
+    std::vector<std::string>* calls;
+    int depth = 0;
+    void Outer() {
+        calls->push_back("outer" + std::to_string(depth));
+        if (depth > 0) return;
+        ++depth;
+        evt->Remove<&Nesting::Later>(this);
+        evt->Add<&Nesting::Added>(this);
+        evt->Raise();
+        --depth;
+    }
+    void Later() { calls->push_back("later"); }
+    void Added() { calls->push_back("added"); }
+};
+}  // namespace
+
+TEST(Event, ANestedRaiseSeesTheChangesMadeBeforeItBeganAndTheOuterOneDoesNot) {
+    Event<> evt;
+    std::vector<std::string> calls;
+    Nesting n{&evt, &calls};
+    evt.Add<&Nesting::Outer>(&n);
+    evt.Add<&Nesting::Later>(&n);
+    evt.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer0", "outer1", "added", "later"}));
+    calls.clear();
+    evt.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer0", "outer1", "added", "added", "added"}));
+    EXPECT_EQ(evt.Count(), 3u);
+}
+
+namespace {
+struct Throwing {
+    Event<>* evt;
+    int seconds = 0;
+    bool thrown = false;
+    void First() {
+        evt->Remove<&Throwing::Second>(this);
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("handler failed");
+        }
+    }
+    void Second() { ++seconds; }
+};
+}  // namespace
+
+TEST(Event, AHandlerThatThrowsLeavesTheEventAsItsChangesMadeIt) {
+    Event<> evt;
+    Throwing t{&evt};
+    evt.Add<&Throwing::First>(&t);
+    evt.Add<&Throwing::Second>(&t);
+    EXPECT_THROW(evt.Raise(), std::runtime_error);
+    EXPECT_EQ(evt.Count(), 1u);
+    evt.Add<&Throwing::Second>(&t);
+    evt.Raise();  // First removes the new Second, which still runs in this raise
+    evt.Raise();
+    EXPECT_EQ(t.seconds, 1);
+    EXPECT_EQ(evt.Count(), 1u);
 }
 
 TEST(Event, PassesArgumentsAndSupportsOwnedCallables) {
