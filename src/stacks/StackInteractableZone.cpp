@@ -56,9 +56,9 @@ void StackInteractableZone::OnEnter(StackPresenter* enteredStack) {
     if (_enteredStackList) return;
     if (_onlyForPlayer && enteredStack->GetComponent<Bot>()) return;
     InTrigger = true;
-    auto list = std::make_shared<StackList>();
-    for (StackPresenter* s : enteredStack->GetGameObject()->GetComponents<StackPresenter>()) list->emplace_back(s);
-    _enteredStackList = std::move(list);
+    _enteredStackList = TakeList();
+    for (const auto& c : enteredStack->GetGameObject()->Components())
+        if (auto* s = platform::ComponentCast<StackPresenter>(c.get())) _enteredStackList->emplace_back(s);
     if (CanInteract(enteredStack)) _timer.Start(InteracionTime());
     else StartWaiting();
 }
@@ -80,7 +80,17 @@ void StackInteractableZone::EndVisit() {
     StopRoutine(_waitCoroutine);
     _timer.Stop();
     for (auto& s : *_enteredStackList) s.Reset();
-    _enteredStackList.reset();
+    _spareList = std::move(_enteredStackList);
+}
+
+std::shared_ptr<StackInteractableZone::StackList> StackInteractableZone::TakeList() {
+    // The last visit's list, unless a pass that began with it still reads it.
+    if (_spareList && _spareList.use_count() == 1) {
+        _spareList->clear();
+        return std::move(_spareList);
+    }
+    _spareList.reset();
+    return std::make_shared<StackList>();
 }
 
 void StackInteractableZone::OnTimeOver() {

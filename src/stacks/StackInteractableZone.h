@@ -58,6 +58,7 @@ private:
     /// The served visitor left: back to idle (timer stopped, routine ended).
     void EndVisit();
     bool VisitorGone() const;
+    std::shared_ptr<StackList> TakeList();
     void StartWaiting();
     platform::Routine WaitUntilCanInteract();
 
@@ -66,6 +67,8 @@ private:
     /// Shared so that a pass that is under way keeps reading the list it began
     /// with, which a leave empties.
     std::shared_ptr<StackList> _enteredStackList;
+    /// The list of the visit that ended, kept with its storage for the next.
+    std::shared_ptr<StackList> _spareList;
     platform::RoutineHandle _waitCoroutine;
 };
 

@@ -114,20 +114,25 @@ void Canvas::LayoutChildren(const GameObject* go, const Placement& parent, std::
 }
 
 UiRect Canvas::RectOf(const GameObject* go) const {
-    std::vector<const GameObject*> chain;
-    for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
-        const GameObject* o = t->GetGameObject();
-        if (o == GetGameObject()) break;
-        if (o->GetComponent<Canvas>()) return {};  // belongs to a nested canvas
-        chain.push_back(o);
-        if (!t->Parent()) return {};  // reached a root without meeting this canvas
-    }
-    if (!go) return {};
     Placement p;
-    p.local = RootRect();
-    p.scale = glm::vec2(ScaleFactor());
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = PlaceChild(*it, p);
+    if (!go || !PlaceWithin(go->GetTransform(), p)) return {};
     return p.Output();
+}
+
+// Walks up to this canvas and places each object on the way back down, so
+// the chain between them lives on the stack (a press asks for its rect).
+bool Canvas::PlaceWithin(const Transform* t, Placement& p) const {
+    const GameObject* o = t->GetGameObject();
+    if (o == GetGameObject()) {
+        p.local = RootRect();
+        p.scale = glm::vec2(ScaleFactor());
+        return true;
+    }
+    if (o->GetComponent<Canvas>()) return false;  // belongs to a nested canvas
+    if (!t->Parent()) return false;               // reached a root without meeting this canvas
+    if (!PlaceWithin(t->Parent(), p)) return false;
+    p = PlaceChild(o, p);
+    return true;
 }
 
 void Canvas::OnEnable() {

@@ -77,6 +77,7 @@ private:
     friend class UiSystem;
     struct Placement;
     void LayoutChildren(const GameObject* go, const Placement& p, std::vector<UiElement>& out) const;
+    bool PlaceWithin(const Transform* t, Placement& p) const;
     glm::vec2 ScreenSize() const;
 
     CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpace;
