@@ -113,8 +113,16 @@ bool Animator::Rebind() {
 void Animator::Update() { Advance(GetTime().deltaTime); }
 
 void Animator::SetController(const AnimatorController* controller) {
+    // A refused controller must not stay behind as the one this animator
+    // names: the caller may drop it, and the next bind would read it.
+    const AssetRef<AnimatorController> previous = _controller;
     _controller = AssetRef<AnimatorController>(controller);
-    Bind();
+    try {
+        Bind();
+    } catch (...) {
+        _controller = previous;
+        throw;
+    }
 }
 
 void Animator::SetSpeed(float speed) { _speed = std::max(0.0f, speed); }

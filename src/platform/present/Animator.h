@@ -44,7 +44,8 @@ public:
     void Reflect(FieldVisitor& v) override;
 
     /// Binds a controller: resets parameters to their defaults, enters the
-    /// default state. DataError when the controller names what it lacks.
+    /// default state. DataError when the controller names what it lacks;
+    /// the animator then keeps the controller it had, as it was.
     void SetController(const AnimatorController* controller);
     const AnimatorController* Controller() const { return _controller.Get(); }
 

@@ -62,9 +62,11 @@ AnimatorController MakeController() {
 }
 
 struct AnimatorFixture : ::testing::Test {
+    // First, so it outlives the world (whose teardown switches the animator
+    // off, which reads it), as a scene's assets do.
+    AnimatorController controller = MakeController();
     World world;
     Presentation presentation{world};
-    AnimatorController controller = MakeController();
     GameObject* model = world.CreateObject("Model");
     Transform* body = world.CreateObject("Body", model->GetTransform())->GetTransform();
     Animator* animator = model->AddComponent<Animator>();
@@ -240,20 +242,22 @@ struct BrokenCase {
 class BrokenController : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenController, IsRefusedWithAMessageNamingTheFaultAndTheAnimatorKeepsItsController) {
+    // Made before the world, so they outlive the animator, as a scene's assets do.
+    AnimatorController good = MakeController();
+    AnimatorController bad = MakeController();
+    GetParam().breakIt(bad);
     World world;
     GameObject* go = world.CreateObject("Model");
     world.CreateObject("Body", go->GetTransform());
     auto* animator = go->AddComponent<Animator>();
-    AnimatorController good = MakeController();
     animator->SetController(&good);
-    AnimatorController bad = MakeController();
-    GetParam().breakIt(bad);
     try {
         animator->SetController(&bad);
         FAIL() << "accepted";
     } catch (const DataError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().mentions), std::string::npos) << e.what();
     }
+    EXPECT_EQ(animator->Controller(), &good) << "the refused controller is not kept";
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
     animator->SetBool("Walk", true);
     animator->Advance(kFrame);
