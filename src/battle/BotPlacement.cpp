@@ -44,6 +44,9 @@ CharacterPosition* BotPlacement::TryGetFreePosition() const {
     if (CharacterPosition* free = TryGetObject()) return free;
     // A line without positions is broken level data: the index error names it.
     const int index = platform::Random::Range(0, static_cast<int>(_positions.size()));
+    // The name for the error is made only when there is one: every spawn into a full line comes here.
+    if (index >= 0 && static_cast<std::size_t>(index) < _positions.size())
+        return _positions[static_cast<std::size_t>(index)].Get();
     return platform::At(_positions, index, GetGameObject()->Path() + "._positions").Get();
 }
 

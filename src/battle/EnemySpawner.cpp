@@ -13,6 +13,7 @@
 #include "platform/runtime/World.h"
 #include "stacks/TimerView.h"
 #include "units/Enemy.h"
+#include "weapons/Weapon.h"
 
 using Velmor::IdleGame::BotPlacement;
 using Velmor::IdleGame::Enemy;
@@ -60,7 +61,35 @@ void EnemySpawner::Init() {
     CreatePool();
     ShuffleEnemySquad();
     CheckPoolAgainstWaves();
+    PrepareForWaves();
     DetermineCountOfEnemiesInWave();
+}
+
+// The largest wave, for the list of the enemies sent, and per kind of enemy
+// the most that fight at once (a wave is cleared before the next comes), for
+// their shots in the template pool: the battle then makes nothing new.
+void EnemySpawner::PrepareForWaves() {
+    std::size_t largest = 0;
+    for (const EnemyWave& wave : _enemyWaves) largest = std::max(largest, static_cast<std::size_t>(CountOf(wave)));
+    _activatedEnemies.reserve(largest);
+    for (std::size_t t = 0; t < _templateTypes.size(); ++t) {
+        const auto& [tpl, type] = _templateTypes[t];
+        // Enemies are matched by troops type: the first template of a type stands for it.
+        const auto begin = _templateTypes.begin();
+        if (std::any_of(begin, begin + static_cast<std::ptrdiff_t>(t), [&](const auto& e) { return e.second == type; }))
+            continue;
+        int pooled = 0;
+        for (const auto& e : _allEnemies)
+            if (e && e->TroopsType() == type) ++pooled;
+        int most = 0;
+        for (const EnemyWave& wave : _enemyWaves) {
+            int n = 0;
+            for (const EnemySquad& s : wave.EnemySquads())
+                if (TroopsTypeOf(s.Enemy()) == type) n += CountOf(s);
+            most = std::max(most, std::min(n, pooled));
+        }
+        Weapon::PrepareShots(GetWorld(), *tpl, static_cast<std::size_t>(most));
+    }
 }
 
 void EnemySpawner::CreatePool() {

@@ -109,6 +109,7 @@ private:
     void CreatePool();
     void ShuffleEnemySquad();
     void CheckPoolAgainstWaves() const;
+    void PrepareForWaves();
     void DetermineCountOfEnemiesInWave();
     void OnTimeOver();
     void Spawn();

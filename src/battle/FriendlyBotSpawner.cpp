@@ -14,6 +14,7 @@
 #include "stacks/TimerView.h"
 #include "units/FriendlyBot.h"
 #include "weapons/ReloadQueue.h"
+#include "weapons/Weapon.h"
 
 using Velmor::IdleGame::FriendlyBot;
 
@@ -65,6 +66,18 @@ void FriendlyBotSpawner::Init(int capacity, float delay, int level) {
 }
 
 void FriendlyBotSpawner::UpdateStatus() { _timer.Start(_lastTimeBetweenSpawn); }
+
+void FriendlyBotSpawner::PrepareSoldiers(int squad) {
+    // A squad past this is broken data; the pool still grows for it in play.
+    constexpr int kMostPrepared = 64;
+    const platform::Template* tpl = _soldierTemplate.Get();
+    squad = std::min(squad, kMostPrepared);
+    if (!tpl || squad <= _prepared) return;
+    const auto more = static_cast<std::size_t>(squad - _prepared);
+    _prepared = squad;
+    platform::PrepareCopies(GetWorld(), *tpl, more);
+    Weapon::PrepareShots(GetWorld(), *tpl, more);
+}
 
 void FriendlyBotSpawner::OnTimerCompleted() {
     if (_spawnCount < _squadCount) Spawn();

@@ -54,6 +54,10 @@ public:
     void Init(int capacity, float delay, int level);
     /// Starts the countdown with the current training time, full squad or not.
     void UpdateStatus();
+    /// Makes ready in the template pool, while the level loads, the soldiers
+    /// (and their shots) of a squad of `squad`, so that training takes no
+    /// copy in the battle; asking again only adds what a larger squad needs.
+    void PrepareSoldiers(int squad);
 
     /// The training countdown, for views.
     const Velmor::IdleGame::Model::ITimer& ITimer() const { return _timer; }
@@ -90,5 +94,6 @@ private:
     int _spawnCount = 0;
     float _lastTimeBetweenSpawn = 0.0f;  ///< seconds
     int _level = 0;
+    int _prepared = 0;  ///< soldiers made ready by PrepareSoldiers
     bool _subscribed = false;
 };

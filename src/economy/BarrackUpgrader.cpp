@@ -70,6 +70,9 @@ void BarrackUpgrader::OnDisable() {
 void BarrackUpgrader::PushData() {
     FriendlyBotSpawner* spawner = _spawner.Get();
     if (spawner) {
+        // Every squad size the upgrades lead to is made ready now: an upgrade
+        // in the battle then trains from copies already there.
+        spawner->PrepareSoldiers(SquadSize(CapacityData()->HighestValue()));
         spawner->Init(SquadSize(CapacityData()->Value()), SpeedData()->Value(), SpeedData()->Level());
         spawner->UpdateStatus();
     }

@@ -1,5 +1,6 @@
 #include "economy/UpgradableData.h"
 
+#include <algorithm>
 #include <utility>
 
 UpgradableData::UpgradableData(float value, std::int32_t maxLevel, std::vector<std::int32_t> cost,
@@ -38,4 +39,9 @@ void UpgradableData::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_deltaCost", _deltaCost);
     platform::Field(v, "_deltaValue", _deltaValue);
     platform::Field(v, "_maxLevel", _maxLevel);
+}
+
+float UpgradableData::HighestValue() const {
+    const float top = _value + _deltaValue * static_cast<float>(std::max(0, _maxLevel - _level));
+    return std::max(_value, top);
 }

@@ -33,6 +33,8 @@ public:
     float DeltaValue() const { return _deltaValue; }
     std::int32_t MaxLevel() const { return _maxLevel; }
     bool CanUpgrade() const { return _level < _maxLevel; }
+    /// The largest Value the record reaches from here: now or at MaxLevel.
+    float HighestValue() const;
     /// The price of the next level (Cost()[Level() - 1]), or none when the
     /// price list has no entry for the current level (broken data).
     std::optional<std::int32_t> Price() const;

@@ -128,6 +128,7 @@ class Lifetime : public platform::Component {
 public:
     void Reflect(platform::FieldVisitor& v) override;
     void Start() override;
+    float Seconds() const { return _seconds; }
 
 private:
     float _seconds = 2.0f;  ///< seconds, > 0

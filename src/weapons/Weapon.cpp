@@ -1,5 +1,6 @@
 #include "weapons/Weapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/SoundCue.h"
@@ -87,6 +88,34 @@ void Weapon::DoubleDamageOnFirstScenes() {
     if (!IsFirstScene(scenes ? scenes->ActiveSceneIndex() : -1)) return;
     const float doubled = Damage * 2.0f;
     if (std::isfinite(doubled)) Damage = doubled;
+}
+
+namespace {
+// Copies alive at once of something that lives `life` seconds and comes at
+// most every `every` seconds; a pause of 0 (broken data) counts as a frame.
+std::size_t AliveAtOnce(float life, float every) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr std::size_t kMost = 64;  // a bound for absurd data, far above any weapon's
+    if (!(life > 0.0f)) return 0;
+    const float n = std::ceil(life / std::max(every, kFrame));
+    return n >= static_cast<float>(kMost) ? kMost : static_cast<std::size_t>(n);
+}
+}  // namespace
+
+void Weapon::PrepareShots(platform::World& world, const platform::Template& soldier, std::size_t carriers) {
+    const Weapon* weapon = soldier.Peek<Weapon>();
+    if (!weapon || carriers == 0) return;
+    const platform::Template* shot = weapon->Bullet.Get();
+    const ::Bullet* bullet = shot ? shot->Peek<::Bullet>() : nullptr;
+    if (!bullet) return;
+    const float every = weapon->_minTimeBetweenShoot;
+    platform::PrepareCopies(world, *shot, carriers * AliveAtOnce(bullet->Lifetime(), every));
+    const platform::Template* impact = bullet->Impact.Get();
+    const Lifetime* effect = impact ? impact->Peek<Lifetime>() : nullptr;
+    // An effect alive now comes from a shot fired at most a projectile's and
+    // an effect's lifetime ago.
+    if (effect)
+        platform::PrepareCopies(world, *impact, carriers * AliveAtOnce(bullet->Lifetime() + effect->Seconds(), every));
 }
 
 ::Bot* Weapon::LiveTarget() const {

@@ -14,6 +14,7 @@
 //   - disabling detaches both handlers; the countdown keeps its value
 // A shot with no live target does nothing and starts no countdown, so the
 // weapon stays quiet until the next target or the next enabling.
+#include <cstddef>
 #include <string>
 
 #include "model/Timer.h"
@@ -33,6 +34,7 @@ class ParticleEffect;
 class SoundEffect;
 class Template;
 class Transform;
+class World;
 }  // namespace platform
 
 class Weapon : public platform::Component, public platform::Reusable {
@@ -66,6 +68,13 @@ public:
     /// every enabling. Scenes outside the scene list (index −1: the sandbox,
     /// test ranges) do not.
     static bool IsFirstScene(int buildIndex) { return buildIndex == 0 || buildIndex == 1; }
+
+    /// Makes ready in the world's template pool, while a level loads, the
+    /// projectiles and hit effects `carriers` soldiers made of `soldier` can
+    /// have alive at once: per soldier, a shot comes at most every
+    /// `_minTimeBetweenShoot` seconds, its projectile lives at most its
+    /// lifetime and the effect where it ends its own after that. Nothing for a template without a Weapon on its root.
+    static void PrepareShots(platform::World& world, const platform::Template& soldier, std::size_t carriers);
 
 protected:
     virtual void Shoot() = 0;

@@ -298,7 +298,24 @@ GameObject* TemplatePool::Grow(const Template& tpl, Transform* parent, const glm
                                const glm::quat* rotation) {
     Kind& kind = KindOf(tpl);
     GameObject* go = position ? Instantiate(world_, tpl, parent, *position, *rotation) : Instantiate(world_, tpl, parent);
+    Register(go, tpl, kind, true);
+    return go;
+}
+
+void TemplatePool::Prepare(const Template& tpl, std::size_t count) {
+    Holder();  // first: a scene that went without telling the pool takes what was asked in it along
+    Kind& kind = KindOf(tpl);
+    kind.prepared += count;
+    while (kind.copies < kind.prepared) {
+        // Copied below the inactive root: nothing of it wakes until it is taken.
+        GameObject* go = Instantiate(world_, tpl, &Holder());
+        kind.parked.push_back(Register(go, tpl, kind, false));
+    }
+}
+
+std::uint32_t TemplatePool::Register(GameObject* go, const Template& tpl, Kind& kind, bool inUse) {
     ++g_growths;
+
     std::uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -307,14 +324,14 @@ GameObject* TemplatePool::Grow(const Template& tpl, Transform* parent, const glm
         index = static_cast<std::uint32_t>(copies_.size());
         copies_.emplace_back();
     }
-    copies_[index] = Copy{Ref<GameObject>(go), go, &tpl, true};
+    copies_[index] = Copy{Ref<GameObject>(go), go, &tpl, inUse};
     byObject_[go] = index;
     ++kind.copies;
     // Room for every copy to come back, so giving back never allocates.
     kind.parked.reserve(kind.copies);
     freeSlots_.reserve(copies_.size());
     Holder().ReserveChildren(copies_.size());
-    return go;
+    return index;
 }
 
 const TemplatePool::Copy* TemplatePool::Find(const GameObject* object) const {
@@ -437,6 +454,7 @@ Transform& TemplatePool::Holder() {
     // object without a scene change): so are they.
     for (std::uint32_t i = 0; i < copies_.size(); ++i)
         if (copies_[i].tpl && !copies_[i].object) Forget(i);
+    for (auto& [tpl, kind] : kinds_) kind.prepared = 0;
     // Inactive, so nothing parked below it runs; one root for all, so a look
     // through the scene's roots by name finds no parked copy; not listed, so
     // no look for components (inactive ones included) finds one either.
@@ -455,11 +473,16 @@ void TemplatePool::SceneUnloading() {
     for (auto& [tpl, kind] : kinds_) {
         kind.parked.clear();
         kind.copies = 0;
+        kind.prepared = 0;
     }
     holder_.Reset();
 }
 
 // ===== free functions ======================================================
+
+void PrepareCopies(World& world, const Template& tpl, std::size_t count) {
+    if (auto* pool = world.Get<TemplatePool>()) pool->Prepare(tpl, count);
+}
 
 GameObject* TakeCopy(World& world, const Template& tpl, Transform* parent) {
     if (auto* pool = world.Get<TemplatePool>()) return pool->Take(tpl, parent);

@@ -40,6 +40,14 @@
 //     that goes with a destroyed parent: the pool only forgets it.
 //   - A scene change frees every copy, parked or in use; the pool starts
 //     empty in the next scene.
+//   - Prepare makes parked copies up front, while a level loads, so that its
+//     play takes parked copies instead of copying the template: each user
+//     asks for the copies it may have alive at once (a barrack its largest
+//     squad, a gun its shots in flight) and the pool holds as many as all of
+//     them asked for together. A prepared copy is copied under the parked
+//     root and never wakes before it is taken: it registers with no system
+//     (colliders, animators, agents) until its first life begins, exactly
+//     where a copy made at that moment would.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -70,13 +78,18 @@ public:
     /// As above, placed at a world `position` and `rotation`.
     GameObject* Take(const Template& tpl, Transform* parent, const glm::vec3& position, const glm::quat& rotation);
 
+    /// Asks for `count` more copies of `tpl`: makes parked copies until the
+    /// pool holds (in use and parked) as many as every Prepare of the current
+    /// scene asked for together. Each copy made counts as a growth.
+    void Prepare(const Template& tpl, std::size_t count);
+
     /// True for the root of a copy of this pool that is in use (taken, not yet parked).
     bool InUse(const GameObject* object) const;
     /// Parked copies of `tpl`, ready to be taken.
     std::size_t Parked(const Template& tpl) const;
     /// Copies of `tpl` this pool made in the current scene (in use and parked).
     std::size_t Copies(const Template& tpl) const;
-    /// Copies made by every pool of the process because none was parked.
+    /// Copies made by every pool of the process: taken when none was parked, or prepared.
     static std::uint64_t Growths();
 
     /// Recycler: parks `object` when it is a copy in use that still has its template's shape.
@@ -97,11 +110,13 @@ private:
         std::shared_ptr<Blueprint> blueprint;  // built with the first copy, kept across scenes
         std::vector<std::uint32_t> parked;     // indices into copies_
         std::size_t copies = 0;
+        std::size_t prepared = 0;              // copies asked for by Prepare in this scene
     };
 
     Kind& KindOf(const Template& tpl);
     GameObject* TakeParked(const Template& tpl, Transform* parent, const glm::vec3* position, const glm::quat* rotation);
     GameObject* Grow(const Template& tpl, Transform* parent, const glm::vec3* position, const glm::quat* rotation);
+    std::uint32_t Register(GameObject* go, const Template& tpl, Kind& kind, bool inUse);
     const Copy* Find(const GameObject* object) const;
     bool Retire(std::uint32_t index);
     void EndLife();
@@ -116,6 +131,9 @@ private:
     std::vector<GameObject*> subtree_;  // scratch: a copy's objects, preorder
     Ref<GameObject> holder_;
 };
+
+/// `TemplatePool::Prepare` on the world's pool; nothing in a world without one.
+void PrepareCopies(World& world, const Template& tpl, std::size_t count);
 
 /// A copy of `tpl` from the world's pool, or Instantiate'd in a world without one.
 GameObject* TakeCopy(World& world, const Template& tpl, Transform* parent = nullptr);

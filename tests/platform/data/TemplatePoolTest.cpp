@@ -282,6 +282,42 @@ TEST_F(TemplatePoolTest, GrowsOnlyWhenNothingIsParkedAndParksOutOfTheScenesRoots
     EXPECT_EQ(pool->Copies(Shot()), 3u);
 }
 
+TEST_F(TemplatePoolTest, PreparedCopiesSleepUntilTakenAndLiveAsFreshCopies) {
+    Recording::Log().clear();
+    const auto grown = platform::TemplatePool::Growths();
+    pool->Prepare(Shot(), 2);  // one user's share
+    pool->Prepare(Shot(), 1);  // another's: they add up
+    EXPECT_EQ(platform::TemplatePool::Growths() - grown, 3u) << "preparing is growing, done up front";
+    EXPECT_EQ(pool->Parked(Shot()), 3u);
+    Frames(2);
+    EXPECT_EQ(Recording::Log(), std::vector<std::string>{}) << "no hook of a prepared copy runs before it is taken";
+    for (platform::GameObject* root : World().Roots()) EXPECT_NE(root->Name(), "Shot");
+
+    std::vector<platform::GameObject*> taken;
+    for (int i = 0; i < 3; ++i) {
+        platform::GameObject* copy = nullptr;
+        const auto life = OneLife(copy, {1, 0, 0});
+        EXPECT_EQ(life, (std::vector<std::string>{"Shot.Awake", "Shot.OnEnable", "Trail.Awake", "Trail.OnEnable",
+                                                  "Shot.Start", "Trail.Start", "Shot.OnDisable", "Trail.OnDisable",
+                                                  "Trail.OnDestroy", "Shot.OnDestroy"}))
+            << "life " << i;
+        taken.push_back(copy);
+    }
+    std::vector<platform::GameObject*> atOnce;
+    for (int i = 0; i < 3; ++i) atOnce.push_back(pool->Take(Shot()));
+    EXPECT_EQ(platform::TemplatePool::Growths() - grown, 3u) << "three at once fit in what was prepared";
+    EXPECT_EQ(atOnce[2]->GetTransform()->Position(), glm::vec3(0, 2, 0)) << "placed as a fresh copy";
+    EXPECT_EQ(atOnce[2]->GetTransform()->LocalScale(), glm::vec3(2, 2, 2));
+
+    // Asking for what is already there makes nothing; a new scene starts from none asked.
+    pool->Prepare(Shot(), 0);
+    EXPECT_EQ(pool->Copies(Shot()), 3u);
+    Scenes().LoadSceneNow("Other");
+    EXPECT_EQ(pool->Copies(Shot()), 0u);
+    pool->Prepare(Shot(), 1);
+    EXPECT_EQ(pool->Copies(Shot()), 1u);
+}
+
 TEST_F(TemplatePoolTest, ACopyThatChangedItsShapeOrWentWithItsParentIsFreed) {
     platform::GameObject* grownUp = pool->Take(Shot());
     platform::GameObject* destroyed = pool->Take(Shot());

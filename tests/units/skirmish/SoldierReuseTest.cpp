@@ -91,11 +91,13 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return !trained_[0]; }, 15.0f)) << "it dies and its body is removed";
         const platform::TemplatePool* pool = World().Get<platform::TemplatePool>();
         const platform::Template& rifleman = game_->Assets().LoadTemplate(kRifleman);
-        run.parked = pool && pool->Parked(rifleman) == 1;
+        // The barrack made its largest squad ready at load: the dead one is parked among those.
+        const std::size_t parked = pool ? pool->Parked(rifleman) : 0;
+        run.parked = parked >= 1;
         const std::size_t before = trained_.size();
         EXPECT_TRUE(StepUntil([&] { return trained_.size() > before; }, 30.0f)) << "a replacement is trained";
         FriendlyBot* next = trained_.back().Get();
-        run.parked = run.parked && pool->Parked(rifleman) == 0 && pool->InUse(next->GetGameObject());
+        run.parked = run.parked && next == first && pool->Parked(rifleman) == parked - 1 && pool->InUse(next->GetGameObject());
         run.trainedAt = Frame();
         run.atTraining = Describe(*next);
         const platform::Ref<FriendlyBot> replacement(next);
