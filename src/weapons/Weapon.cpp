@@ -37,6 +37,7 @@ void Weapon::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "Damage", Damage);
     platform::Field(v, "Type", Type);
     platform::Field(v, "_shotCue", _shotCue);
+    platform::Field(v, "_shotsInFlight", _shotsInFlight);
 }
 
 void Weapon::Awake() {
@@ -109,13 +110,23 @@ void Weapon::PrepareShots(platform::World& world, const platform::Template& sold
     const ::Bullet* bullet = shot ? shot->Peek<::Bullet>() : nullptr;
     if (!bullet) return;
     const float every = weapon->_minTimeBetweenShoot;
-    platform::PrepareCopies(world, *shot, carriers * AliveAtOnce(bullet->Lifetime(), every));
+    const std::size_t inFlight = weapon->ShotsInFlight(bullet->Lifetime());
+    platform::PrepareCopies(world, *shot, carriers * inFlight);
     const platform::Template* impact = bullet->Impact.Get();
     const Lifetime* effect = impact ? impact->Peek<Lifetime>() : nullptr;
-    // An effect alive now comes from a shot fired at most a projectile's and
-    // an effect's lifetime ago.
-    if (effect)
-        platform::PrepareCopies(world, *impact, carriers * AliveAtOnce(bullet->Lifetime() + effect->Seconds(), every));
+    // An effect alive now comes from a shot that ended at most an effect's
+    // lifetime ago: one in flight then, or one fired since.
+    if (effect) {
+        const std::size_t effects = std::min(AliveAtOnce(bullet->Lifetime() + effect->Seconds(), every),
+                                             inFlight + AliveAtOnce(effect->Seconds(), every));
+        platform::PrepareCopies(world, *impact, carriers * effects);
+    }
+}
+
+std::size_t Weapon::ShotsInFlight(float projectileLifetime) const {
+    const std::size_t byLifetime = AliveAtOnce(projectileLifetime, _minTimeBetweenShoot);
+    if (_shotsInFlight <= 0) return byLifetime;
+    return std::min(byLifetime, static_cast<std::size_t>(_shotsInFlight));
 }
 
 ::Bot* Weapon::LiveTarget() const {

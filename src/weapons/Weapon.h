@@ -15,6 +15,7 @@
 // A shot with no live target does nothing and starts no countdown, so the
 // weapon stays quiet until the next target or the next enabling.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "model/Timer.h"
@@ -73,8 +74,13 @@ public:
     /// projectiles and hit effects `carriers` soldiers made of `soldier` can
     /// have alive at once: per soldier, a shot comes at most every
     /// `_minTimeBetweenShoot` seconds, its projectile lives at most its
-    /// lifetime and the effect where it ends its own after that. Nothing for a template without a Weapon on its root.
+    /// lifetime (or fewer: `_shotsInFlight`) and the effect where it ends its
+    /// own after that. Nothing for a template without a Weapon on its root.
     static void PrepareShots(platform::World& world, const platform::Template& soldier, std::size_t carriers);
+    /// Projectiles of this weapon in flight at once, for a projectile that
+    /// lives `projectileLifetime` seconds: `_shotsInFlight` when set, never
+    /// more than one per shortest pause over that lifetime.
+    std::size_t ShotsInFlight(float projectileLifetime) const;
 
 protected:
     virtual void Shoot() = 0;
@@ -111,6 +117,11 @@ protected:
     float Damage = 0.0f;                 ///< hit points per projectile
     AmmoType Type = AmmoType::Enemy;     ///< side of the projectiles
     std::string _shotCue;                ///< sound of a shot, by name; each kind sets its own
+    /// Most projectiles of this weapon in flight at once, for the copies the
+    /// template pool makes ready at load: a shot that meets a soldier or a
+    /// wall ends long before its lifetime. 0: one per shortest pause over the
+    /// projectile's lifetime. Too few costs only copies made in play.
+    std::int32_t _shotsInFlight = 0;
     Velmor::IdleGame::Model::Timer Timer;
 
 private:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/data/Json.h"
 #include "platform/data/TemplatePool.h"
 #include "platform/physics/Collider.h"
 #include "weapons/Bazooka.h"
@@ -113,5 +114,40 @@ TEST(PooledProjectileTest, ACopyTakenAgainStartsAsANewProjectile) {
     ASSERT_TRUE(s.StepUntil([&] { return bullet2->Spent(); }, 1.0f));
     EXPECT_EQ(enemy->LastHealth(), 3.0f);
 }
+
+// The copies made ready at load for a gunner's rifle bullets (lifetime 3 s)
+// and their impacts (0.6 s): bounded by the lifetime over the shortest pause,
+// or by fewer shots in flight when the weapon says so.
+struct PrepareCase {
+    const char* name;
+    float pause;         // _minTimeBetweenShoot
+    int inFlight;        // _shotsInFlight
+    std::size_t shots;   // per soldier
+    std::size_t impacts; // per soldier
+};
+
+class PrepareShotsTest : public testing::TestWithParam<PrepareCase> {};
+
+TEST_P(PrepareShotsTest, MakesReadyWhatThreeGunnersCanHaveAliveAtOnce) {
+    const PrepareCase& k = GetParam();
+    WeaponsScene s;
+    platform::TemplatePool pool(s.world);
+    platform::Json fields{{"_minTimeBetweenShoot", k.pause}, {"_maxTimeBetweenShoot", k.pause},
+                          {"_shotsInFlight", k.inFlight}, {"Bullet", {{"asset", kRifleBullet}}}};
+    const platform::Template soldier(
+        s.Assets(), platform::Json{{"name", "Gunner"}, {"components", {{{"type", "RifleM1"}, {"fields", fields}}}}});
+    Weapon::PrepareShots(s.world, soldier, 3);
+    const platform::Template& bullet = s.Assets().LoadTemplate(kRifleBullet);
+    EXPECT_EQ(pool.Parked(bullet), 3 * k.shots);
+    EXPECT_EQ(pool.Parked(s.Assets().LoadTemplate("templates/weapons/BulletImpact.json")), 3 * k.impacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, PrepareShotsTest,
+    testing::Values(PrepareCase{"ByLifetime", 0.8f, 0, 4, 5},           // 3 / 0.8; 3.6 / 0.8
+                    PrepareCase{"FewerInFlight", 0.8f, 2, 2, 3},        // two in flight, one more ended since
+                    PrepareCase{"NeverAboveLifetime", 0.8f, 10, 4, 5},  // a field past the lifetime's bound
+                    PrepareCase{"ZeroPauseIsAFrame", 0.0f, 0, 64, 64}),  // 180 frames, capped for absurd data
+    [](const testing::TestParamInfo<PrepareCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
