@@ -32,7 +32,9 @@ std::array<Site, kSites> g_sites;
 thread_local bool t_tracing = false;
 thread_local bool t_inHook = false;
 
-void RecordSite() {
+// Kept out of line, as Count is: the frames skipped below are exactly these
+// two and the allocation function, so a site starts at what called it.
+__attribute__((noinline)) void RecordSite() {
     if (!t_tracing || t_inHook) return;
     t_inHook = true;  // backtrace may allocate the first time it runs
     void* frames[kDepth + 3];
@@ -57,7 +59,7 @@ void RecordSite() {
     t_inHook = false;
 }
 
-inline void Count(std::size_t n) {
+__attribute__((noinline)) void Count(std::size_t n) {
     g_count.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(n, std::memory_order_relaxed);
     RecordSite();

@@ -25,7 +25,7 @@ glm::vec3 StackView::CalculateEndRotation(Transform*, Transform*) { return glm::
 
 platform::Tweens& StackView::GetTweens() const { return platform::Tweens::Of(GetWorld()); }
 
-void StackView::Add(Model::StackableObject* stackable, std::function<void()> onComplete) {
+void StackView::Add(Model::StackableObject* stackable, platform::TweenCallback onComplete) {
     Transform* t = ViewOf(*stackable);
     Transform* container = ContainerOrSelf();
     const glm::vec3 end = CalculateAddEndPosition(container, t);

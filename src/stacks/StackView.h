@@ -17,11 +17,11 @@
 // The view remembers each item's transform as a weak reference taken when it
 // was added: an item whose scene object was destroyed while still listed is
 // skipped by later layouts instead of being reached through a stale pointer.
-#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/present/Tween.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Reusable.h"
@@ -46,7 +46,7 @@ public:
 
     /// Places and animates a new item; `onComplete` (may be empty) runs when
     /// the item's move tween completes.
-    void Add(Model::StackableObject* stackable, std::function<void()> onComplete);
+    void Add(Model::StackableObject* stackable, platform::TweenCallback onComplete);
     /// Detaches an item (to the scene root, keeping its world placement) and
     /// re-lays out the others. An item the view does not hold is still detached.
     void Remove(Model::StackableObject* stackable);

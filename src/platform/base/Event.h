@@ -19,9 +19,13 @@
 //   owner key of a callable. Subscribers that are no Object (engine-free model
 //   objects) are called as long as they are attached, as before.
 // - Raising and removing allocate nothing; adding takes memory only for the
-//   event's first handler and when the list outgrows its largest size yet.
+//   event's first handler and when the list outgrows its largest size yet,
+//   and that memory comes from recycled blocks (base/BlockPool.h): a soldier's
+//   first life, when its states first listen, takes what earlier lives or the
+//   scene's load left.
 //
-// This header depends on the standard library only (and base/Lifetime.h), so
+// This header depends on the standard library only (and base/Lifetime.h,
+// base/BlockPool.h), so
 // engine-free model code may use it as a language facility (like C# delegates).
 #include <algorithm>
 #include <cstddef>
@@ -32,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/BlockPool.h"
 #include "platform/base/Lifetime.h"
 
 namespace platform {
@@ -42,6 +47,19 @@ template <class C, class R, class... A> struct MemberClass<R (C::*)(A...)> { usi
 template <class C, class R, class... A> struct MemberClass<R (C::*)(A...) const> { using type = C; };
 template <class C, class R, class... A> struct MemberClass<R (C::*)(A...) noexcept> { using type = C; };
 template <class C, class R, class... A> struct MemberClass<R (C::*)(A...) const noexcept> { using type = C; };
+
+// Storage of events' handler lists from the shared block pool.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() noexcept = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::Shared().Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { BlockPool::Shared().Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const noexcept { return true; }
+};
 }  // namespace detail
 
 template <class... Args>
@@ -148,7 +166,7 @@ private:
     static constexpr std::uint64_t kAttached = UINT64_MAX;
 
     struct List {
-        std::vector<Entry> entries;
+        std::vector<Entry, detail::PooledAllocator<Entry>> entries;
         std::uint64_t changes = 0;  ///< removals made during raises, each stamping its entry
         int raising = 0;            ///< raises under way (nested ones included)
         bool removedDuringRaise = false;
@@ -191,7 +209,7 @@ private:
     }
 
     void Push(Entry e) {
-        if (!list_) list_ = std::make_shared<List>();
+        if (!list_) list_ = std::allocate_shared<List>(detail::PooledAllocator<List>{});
         DropDead();  // also here, so an event that is never raised does not collect the dead
         list_->entries.push_back(std::move(e));
     }

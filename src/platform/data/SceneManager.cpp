@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/BlockPool.h"
 #include "platform/base/Errors.h"
 #include "platform/data/AssetCache.h"
 #include "platform/data/SceneFile.h"
@@ -104,6 +105,9 @@ void SceneManager::Build(const std::string& name) {
         world_.CancelSceneChange();
     }
     world_.NotifySceneLoaded();
+    // Spare recycled blocks now, so that the level's first lives of soldiers
+    // and shots (their events' first handlers, their routines) take no heap.
+    BlockPool::Shared().TopUp();
     SceneLoaded.Raise(activeName_, activeIndex_);
 }
 

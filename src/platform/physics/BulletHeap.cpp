@@ -6,7 +6,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include "platform/runtime/BlockPool.h"
+#include "platform/base/BlockPool.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Bullet's memory from recycled blocks (runtime/BlockPool.h). A collider
+// Bullet's memory from recycled blocks (base/BlockPool.h). A collider
 // that joins the simulation takes a body, a shape, a broadphase proxy and a
 // tree node from Bullet, and changing its layer or owner takes a new proxy
 // and node; a projectile does all of this with every shot. With this heap the

@@ -30,7 +30,7 @@ struct Tweens::Slot {
     float duration = 0.0f, delay = 0.0f, elapsed = 0.0f;
     float power = 0.0f;  // jump height, punch elasticity
     int count = 0;       // jumps, punch vibrato
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
     std::function<float()> get;
     std::function<void(float)> set;
 };
@@ -64,7 +64,7 @@ float EaseValue(Ease ease, float t) {
 
 // --- Tween handle ------------------------------------------------------------
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     if (auto* s = owner_ ? owner_->Find(index_, generation_) : nullptr) s->onComplete = std::move(callback);
     return *this;
 }
@@ -339,7 +339,7 @@ void Tweens::Finish(std::uint32_t index, bool jumpToEnd, bool withCallback) {
     s.live = false;
     ++s.generation;
     --live_;
-    std::function<void()> callback = std::move(s.onComplete);
+    TweenCallback callback = std::move(s.onComplete);
     s.onComplete = nullptr;
     s.get = nullptr;
     s.set = nullptr;

@@ -30,6 +30,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/base/InlineFunction.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/World.h"
 
@@ -37,6 +38,10 @@ namespace platform {
 
 class Transform;
 class Tweens;
+
+/// What a tween calls when it ends: kept in the tween itself, so starting
+/// tweens with callbacks every frame takes nothing from the heap.
+using TweenCallback = InlineFunction<void(), 48>;
 
 /// Easing curves: map linear progress 0..1 to eased progress.
 enum class Ease : std::uint8_t {
@@ -62,7 +67,7 @@ public:
     Tween() = default;
 
     /// Called once when the tween reaches its end (or is completed early).
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
     Tween& SetEase(Ease ease);
     /// Seconds of game time before the tween starts (and reads its start value).
     Tween& SetDelay(float seconds);

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/BlockPool.h"
+#include "platform/base/BlockPool.h"
 
 namespace platform {
 

@@ -97,7 +97,10 @@ TEST_F(LookupTest, ServicesAreFoundByTheirOwnTypeOnly) {
 }  // namespace
 
 // Routine frames and their bookkeeping come back from the pool once freed.
-#include "platform/runtime/BlockPool.h"
+#include "platform/base/BlockPool.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 TEST(BlockPool, AFreedBlockIsTakenAgainBySizesOfItsClass) {
@@ -112,5 +115,26 @@ TEST(BlockPool, AFreedBlockIsTakenAgainBySizesOfItsClass) {
     void* big = pool.Take(platform::BlockPool::kLargest + 1);  // from the heap, back to it
     pool.Give(big, platform::BlockPool::kLargest + 1);
     pool.Give(b, 100);
+}
+
+// Blocks carved from slabs must not overlap, across several refills.
+TEST(BlockPool, SlabBlocksAreDistinctAndAScenesTopUpLeavesSpares) {
+    platform::BlockPool pool;
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 100; ++i) {
+        auto* p = static_cast<unsigned char*>(pool.Take(100));
+        std::memset(p, i, 100);
+        blocks.push_back(p);
+    }
+    for (int i = 0; i < 100; ++i)
+        for (int k = 0; k < 100; ++k) ASSERT_EQ(blocks[static_cast<std::size_t>(i)][k], i) << "block " << i;
+    const std::size_t made = pool.Made(100);
+    EXPECT_GE(made, 100u);
+    pool.TopUp();
+    EXPECT_GE(pool.FreeCount(100), made / 4);
+    EXPECT_EQ(pool.FreeCount(1000), 0u) << "a class never used gets nothing";
+    pool.Reserve(1000, 3);
+    EXPECT_EQ(pool.FreeCount(1000), 3u);
+    for (unsigned char* p : blocks) pool.Give(p, 100);
 }
 }  // namespace
