@@ -18,6 +18,11 @@ void StackPresenter::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_addSound", _addSound);
 }
 
+void StackPresenter::PrepareStorage() {
+    // A negative capacity is left to Awake, which reports it.
+    if (!_stack && _capacity >= 0) _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes);
+}
+
 void StackPresenter::Awake() {
     // A negative capacity can only come from broken data; such a stack holds
     // nothing rather than leaving the carrier without a stack at all.

@@ -38,6 +38,8 @@ public:
     /// A pooled carrier's next life: empty, working, nobody listening; Awake
     /// renews the storage in place instead of building another.
     void ResetForReuse() override;
+    /// The stack with its room, made ahead: the first Awake renews it.
+    void PrepareStorage() override;
 
     bool CanAddToStack(int layer) const;
     /// Whether the stack accepts the layer at all, regardless of fill and pause.

@@ -310,6 +310,11 @@ void TemplatePool::Prepare(const Template& tpl, std::size_t count) {
         // Copied below the inactive root: nothing of it wakes until it is taken.
         GameObject* go = Instantiate(world_, tpl, &Holder());
         kind.parked.push_back(Register(go, tpl, kind, false));
+        // Its first life is in play: what that life would allocate is made now.
+        Collect(go, subtree_);
+        for (GameObject* o : subtree_)
+            for (const auto& c : o->Components())
+                if (auto* r = ComponentCast<Reusable>(c.get())) r->PrepareStorage();
     }
 }
 

@@ -47,7 +47,9 @@
 //     them asked for together. A prepared copy is copied under the parked
 //     root and never wakes before it is taken: it registers with no system
 //     (colliders, animators, agents) until its first life begins, exactly
-//     where a copy made at that moment would.
+//     where a copy made at that moment would. Its components that are
+//     `Reusable` are asked to PrepareStorage, so that the first life
+//     allocates no more than a later one.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

@@ -93,6 +93,16 @@ void Animator::ResetForReuse() {
     rebind_ = bound_ && bound_ == _controller.Get();
 }
 
+void Animator::PrepareStorage() {
+    if (bound_ || !_controller) return;
+    // A broken controller is left to the first Awake, which reports it where
+    // a copy made in play would.
+    try {
+        Bind();
+    } catch (const DataError&) {
+    }
+}
+
 // The bones in the order Bind made them: each pose target where it first appears.
 bool Animator::Rebind() {
     std::size_t next = 0;

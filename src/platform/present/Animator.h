@@ -86,6 +86,8 @@ public:
     /// with the controller of its last life its Awake only finds the posed
     /// transforms of this copy again instead of binding the controller anew.
     void ResetForReuse() override;
+    /// Binds the controller ahead: the first life then rebinds on the tables made here.
+    void PrepareStorage() override;
 
 private:
     struct Param {

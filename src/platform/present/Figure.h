@@ -37,6 +37,8 @@ public:
     void Awake() override;
     /// A pooled copy's next life gathers its parts afresh (on the same room).
     void ResetForReuse() override;
+    /// Gathers the parts once ahead, so every life regathers on kept storage.
+    void PrepareStorage() override { Parts(); }
 
     /// Every part shows `material` (null: the plain default). The parts' own
     /// materials are remembered on the first swap, for RestoreMaterials.

@@ -32,6 +32,8 @@ void ParticleEffect::Awake() {
     particles_.reserve(static_cast<std::size_t>(std::max(1, _settings.maxParticles)));
 }
 
+void ParticleEffect::PrepareStorage() { particles_.reserve(static_cast<std::size_t>(std::max(1, _settings.maxParticles))); }
+
 void ParticleEffect::OnEnable() {
     if (RenderScene* scene = RenderScene::Find(GetWorld())) scene->Add(this);
     if (_settings.playOnAwake) Play();

@@ -84,6 +84,8 @@ public:
     void OnDestroy() override;
     /// A pooled copy's next life counts its particles from 0.
     void ResetForReuse() override { emitted_ = 0; }
+    /// The particles' room, which Awake would make.
+    void PrepareStorage() override;
 
 private:
     friend class RenderScene;

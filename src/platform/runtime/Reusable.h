@@ -7,6 +7,11 @@
 // that a life changes and that neither the template nor its Awake sets
 // implements this interface and gives them their starting values here.
 //
+// A copy the pool makes ahead, while a level loads, is asked once for
+// PrepareStorage: it takes from the heap what its first life would (tables,
+// lists), so that the first life, in the battle, takes nothing. It registers
+// with no system and changes nothing a life could see.
+//
 //     class Shell : public platform::Component, public platform::Reusable {
 //         void ResetForReuse() override { _exploded = false; }
 //         bool _exploded = false;
@@ -20,6 +25,10 @@ public:
     /// Called on a copy taken from its pool again, before its Awake (the
     /// object is inactive; no hook of the previous life runs any more).
     virtual void ResetForReuse() = 0;
+    /// Called once on a copy made ahead of use (inactive, never awoken):
+    /// makes the storage its first Awake and OnEnable would allocate, and
+    /// nothing else. Nothing by default.
+    virtual void PrepareStorage() {}
 };
 
 }  // namespace platform

@@ -37,6 +37,10 @@ public:
         hits = 0;
         Events().push_back("reset");
     }
+    void PrepareStorage() override {
+        EXPECT_FALSE(GetGameObject()->ActiveInHierarchy()) << "made ahead while parked";
+        Events().push_back(hits == 0 ? "prepare" : "prepare after a life");
+    }
     int hits = 0;
 
 private:
@@ -316,6 +320,22 @@ TEST_F(TemplatePoolTest, PreparedCopiesSleepUntilTakenAndLiveAsFreshCopies) {
     EXPECT_EQ(pool->Copies(Shot()), 0u);
     pool->Prepare(Shot(), 1);
     EXPECT_EQ(pool->Copies(Shot()), 1u);
+}
+
+TEST_F(TemplatePoolTest, OnlyACopyMadeAheadPreparesItsStorageAndOnlyOnce) {
+    pool->Prepare(Echo(), 2);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"prepare", "prepare"})) << "at load, for each copy made";
+    Events().clear();
+    std::vector<platform::GameObject*> taken;
+    for (int i = 0; i < 3; ++i) taken.push_back(pool->Take(Echo()));  // the third one is grown in play
+    Frames(1);
+    for (platform::GameObject* go : taken) World().Destroy(go);
+    Frames(1);
+    pool->Take(Echo());
+    pool->Prepare(Echo(), 1);  // already there: nothing made, nothing prepared
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), std::string("reset")), 3);
+    EXPECT_EQ(std::count_if(Events().begin(), Events().end(), [](const std::string& e) { return e.starts_with("prepare"); }), 0)
+        << "neither a copy grown in play nor a later life prepares";
 }
 
 TEST_F(TemplatePoolTest, ACopyThatChangedItsShapeOrWentWithItsParentIsFreed) {
