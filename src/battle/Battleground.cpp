@@ -43,6 +43,9 @@ void Battleground::Reflect(platform::FieldVisitor& v) {
 // Soldiers already listed (the battleground was switched off and on again)
 // are listened to again, so none of them is forgotten.
 void Battleground::OnEnable() {
+    // Room for a battle's soldiers now, as the level loads, not as they arrive.
+    for (auto* list : {&_enemies, &_enemiesInBattle}) list->reserve(kSoldierRoom);
+    for (auto* list : {&_friendlyBots, &_friendlyBotsInBattle}) list->reserve(kSoldierRoom);
     if (EnemySpawner* spawner = _enemySpawner.Get()) spawner->EnemySpawned.Add<&Battleground::OnEnemySpawned>(this);
     for (const auto& s : _friendlyBotSpawners)
         if (FriendlyBotSpawner* spawner = s.Get()) spawner->FriendlyBotSpawned.Add<&Battleground::OnFriendlyBotSpawned>(this);

@@ -67,6 +67,7 @@ private:
     std::vector<platform::Ref<Enemy>> _enemiesInBattle;
     std::vector<platform::Ref<FriendlyBot>> _friendlyBots;
     std::vector<platform::Ref<FriendlyBot>> _friendlyBotsInBattle;
+    static constexpr std::size_t kSoldierRoom = 64;  ///< soldiers listed before a list grows
 };
 
 /// A plain registry of soldiers by side; the battle logic does not use it.

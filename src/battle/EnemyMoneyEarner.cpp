@@ -79,6 +79,8 @@ void EnemyMoneyEarner::Reflect(platform::FieldVisitor& v) {
 }
 
 void EnemyMoneyEarner::OnEnable() {
+    // Room for a battle's soldiers now, as the level loads, not as they arrive.
+    _enemies.reserve(kSoldierRoom);
     if (auto* trigger = _trigger.Get()) {
         trigger->Enter.Add<&EnemyMoneyEarner::OnEnter>(this);
         trigger->Exit.Add<&EnemyMoneyEarner::OnExit>(this);

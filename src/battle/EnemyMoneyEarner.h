@@ -78,6 +78,7 @@ private:
     platform::Ref<Velmor::IdleGame::Trigger<Enemy>> _trigger;   ///< where dying enemies pay
     platform::AssetRef<platform::Template> _currencyFromEnemy;  ///< the pool's bundle template
     std::vector<platform::Ref<Enemy>> _enemies;
+    static constexpr std::size_t kSoldierRoom = 64;  ///< soldiers listed before a list grows
     std::vector<platform::Ref<CurrencyFromEnemy>> _cash;
     int _itemsInPull = 40;  ///< size of the pool; not a designer field
 };

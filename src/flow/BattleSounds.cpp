@@ -28,7 +28,12 @@ void BattleSounds::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_fade", _fade);
 }
 
-void BattleSounds::OnEnable() { Attach(true); }
+void BattleSounds::OnEnable() {
+    // Room for a battle's soldiers now, as the level loads, not as they arrive.
+    _enemies.reserve(kSoldierRoom);
+    _friendlies.reserve(kSoldierRoom);
+    Attach(true);
+}
 void BattleSounds::OnDisable() { Attach(false); }
 
 // Every subscription of the level, made or undone in one place.

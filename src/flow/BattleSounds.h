@@ -59,4 +59,5 @@ private:
     // Soldiers heard so far (pooled enemies come back: each is attached once).
     std::vector<platform::Ref<Velmor::IdleGame::Enemy>> _enemies;
     std::vector<platform::Ref<Velmor::IdleGame::FriendlyBot>> _friendlies;
+    static constexpr std::size_t kSoldierRoom = 64;  ///< soldiers listed before a list grows
 };

@@ -69,6 +69,7 @@ private:
     std::shared_ptr<StackList> _enteredStackList;
     /// The list of the visit that ended, kept with its storage for the next.
     std::shared_ptr<StackList> _spareList;
+    static constexpr std::size_t kListRoom = 4;  ///< stacks a visitor brings, as made ready
     platform::RoutineHandle _waitCoroutine;
 };
 

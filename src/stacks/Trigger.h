@@ -86,6 +86,8 @@ public:
     // --- engine callbacks -----------------------------------------------
     void Awake() override {
         _enteredObjects.clear();
+        // Room for the usual crowd as the volume wakes, not as the first one walks in.
+        _enteredObjects.reserve(kVisitRoom);
         if (!OwnCollider()) platform::Log().warn("trigger volume on '{}' has no collider", GetGameObject()->Path());
     }
 
@@ -158,6 +160,7 @@ private:
 
     platform::Ref<platform::Collider> _collider;
     std::vector<Visit> _enteredObjects;
+    static constexpr std::size_t kVisitRoom = 8;  ///< visitors inside at once before the list grows
 };
 
 }  // namespace Velmor::IdleGame

@@ -27,6 +27,8 @@ void WoundedIndicator::Reflect(platform::FieldVisitor& v) {
 void WoundedIndicator::Awake() { _screen = CurrentScreen(); }
 
 void WoundedIndicator::OnEnable() {
+    // Room for a battle's soldiers now, as the level loads, not as they arrive.
+    _friendlyBots.reserve(kSoldierRoom);
     for (const auto& spawner : _friendlyBotSpawners)
         if (FriendlyBotSpawner* s = spawner.Get()) s->FriendlyBotSpawned.Add<&WoundedIndicator::OnFriendlyBotSpawned>(this);
 }

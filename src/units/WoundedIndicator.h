@@ -76,5 +76,6 @@ private:
     float _borderSize = 0.0f;  ///< pixels kept between a pointer's anchor and each screen edge, ≥ 0
     ScreenRect _screen;        // the screen in pixels, measured on creation and at every step
     std::vector<platform::Ref<Velmor::IdleGame::FriendlyBot>> _friendlyBots;
+    static constexpr std::size_t kSoldierRoom = 64;  ///< soldiers listed before a list grows
     std::vector<platform::Ref<WoundedPointer>> _busy;  // lent to a running routine
 };
