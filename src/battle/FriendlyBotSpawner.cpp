@@ -51,10 +51,11 @@ void FriendlyBotSpawner::Update() { _timer.Tick(GetTime().deltaTime); }
 // Read from the template's own values, without training a soldier.
 ::TroopsType FriendlyBotSpawner::TroopsType() const {
     const platform::Template* tpl = _soldierTemplate.Get();
-    const std::string where = GetGameObject()->Path() + ": FriendlyBotSpawner._soldierTemplate";
-    if (!tpl) throw platform::DataError(where + " is not set");
+    // The message is made only for broken data: stations ask this as they wake.
+    auto where = [this] { return GetGameObject()->Path() + ": FriendlyBotSpawner._soldierTemplate"; };
+    if (!tpl) throw platform::DataError(where() + " is not set");
     const FriendlyBot* soldier = tpl->Peek<FriendlyBot>();
-    if (!soldier) throw platform::DataError(where + " '" + tpl->Path() + "' has no FriendlyBot on its root");
+    if (!soldier) throw platform::DataError(where() + " '" + tpl->Path() + "' has no FriendlyBot on its root");
     return soldier->TroopsType();
 }
 
@@ -75,6 +76,10 @@ void FriendlyBotSpawner::PrepareSoldiers(int squad) {
     if (!tpl || squad <= _prepared) return;
     const auto more = static_cast<std::size_t>(squad - _prepared);
     _prepared = squad;
+    // The lists a trained soldier joins have room for the whole squad.
+    _friendlyBots.reserve(static_cast<std::size_t>(squad));
+    if (platform::Transform* container = _container.Get())
+        container->ReserveChildren(container->Children().size() + more);
     platform::PrepareCopies(GetWorld(), *tpl, more);
     Weapon::PrepareShots(GetWorld(), *tpl, more);
 }

@@ -470,6 +470,14 @@ Transform& TemplatePool::Holder() {
     return *holder->GetTransform();
 }
 
+void TemplatePool::SceneLoaded() {
+    world_.FindComponents(found_, true);
+    for (Component* c : found_)
+        if (!c->awoken_)
+            if (auto* r = ComponentCast<Reusable>(c)) r->PrepareStorage();
+    found_.clear();
+}
+
 void TemplatePool::SceneUnloading() {
     // Every copy goes with the scene; the blueprints stay for the next one.
     copies_.clear();

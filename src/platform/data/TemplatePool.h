@@ -49,7 +49,9 @@
 //     (colliders, animators, agents) until its first life begins, exactly
 //     where a copy made at that moment would. Its components that are
 //     `Reusable` are asked to PrepareStorage, so that the first life
-//     allocates no more than a later one.
+//     allocates no more than a later one. So are the components of the
+//     scene's own objects still asleep when it has loaded (switched off
+//     until a zone is bought): they wake in play.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -98,6 +100,8 @@ public:
     bool Recycle(GameObject& object) override;
     /// System: the scene's objects, and so every copy, are about to go.
     void SceneUnloading() override;
+    /// System: the scene is awake; its objects still switched off prepare their storage.
+    void SceneLoaded() override;
 
     struct Blueprint;  // TemplatePool.cpp
 
@@ -131,6 +135,7 @@ private:
     std::unordered_map<const GameObject*, std::uint32_t> byObject_;
     std::unordered_map<const Template*, Kind> kinds_;
     std::vector<GameObject*> subtree_;  // scratch: a copy's objects, preorder
+    std::vector<Component*> found_;     // scratch: the scene's components, at its load
     Ref<GameObject> holder_;
 };
 

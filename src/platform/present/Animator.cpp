@@ -99,6 +99,7 @@ void Animator::PrepareStorage() {
     // a copy made in play would.
     try {
         Bind();
+        rebind_ = true;  // Awake finds the bones again on these tables
     } catch (const DataError&) {
     }
 }

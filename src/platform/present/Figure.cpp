@@ -9,6 +9,13 @@ void Figure::Reflect(FieldVisitor& v) { Field(v, "_parts", _parts); }
 
 void Figure::Awake() { Parts(); }
 
+void Figure::PrepareStorage() {
+    if (gathered_) return;
+    Parts();
+    parts_.clear();
+    gathered_ = false;
+}
+
 // The parts' materials and enabled flags are the renderers' designer values,
 // which the pool has put back already.
 void Figure::ResetForReuse() {

@@ -37,8 +37,9 @@ public:
     void Awake() override;
     /// A pooled copy's next life gathers its parts afresh (on the same room).
     void ResetForReuse() override;
-    /// Gathers the parts once ahead, so every life regathers on kept storage.
-    void PrepareStorage() override { Parts(); }
+    /// Gathers the parts once ahead and forgets them, keeping the room: Awake
+    /// gathers them again without the heap.
+    void PrepareStorage() override;
 
     /// Every part shows `material` (null: the plain default). The parts' own
     /// materials are remembered on the first swap, for RestoreMaterials.
