@@ -73,7 +73,10 @@ void EnemySpawner::PrepareForWaves() {
     for (const EnemyWave& wave : _enemyWaves) largest = std::max(largest, static_cast<std::size_t>(CountOf(wave)));
     _activatedEnemies.reserve(largest);
     for (std::size_t t = 0; t < _templateTypes.size(); ++t) {
-        const auto& [tpl, type] = _templateTypes[t];
+        // Named apart, not as a structured binding: clang 14 (the sanitizer
+        // build's compiler) cannot capture one in the lambda below.
+        const auto& tpl = _templateTypes[t].first;
+        const auto& type = _templateTypes[t].second;
         // Enemies are matched by troops type: the first template of a type stands for it.
         const auto begin = _templateTypes.begin();
         if (std::any_of(begin, begin + static_cast<std::ptrdiff_t>(t), [&](const auto& e) { return e.second == type; }))
