@@ -20,6 +20,7 @@
 #include "platform/data/Template.h"
 #include "platform/data/TemplatePool.h"
 #include "support/CountingAllocator.h"
+#include "support/FrameKinds.h"
 #include "units/Enemy.h"
 #include "units/FriendlyBot.h"
 #include "units/Health.h"
@@ -83,14 +84,14 @@ void BM_FrontPeakFrame(benchmark::State& state) {
     long allocations = 0, steadyAllocations = 0, steadyFrames = 0;
     int projectiles = 0, samples = 0;
     for (auto _ : state) {
-        const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
+        const auto firstBefore = bench::FirstUses();
         const long before = static_cast<long>(bench::Allocations());
         const auto t0 = std::chrono::steady_clock::now();
         run.game->Step();
         const auto t1 = std::chrono::steady_clock::now();
         const long inFrame = static_cast<long>(bench::Allocations()) - before;
         allocations += inFrame;
-        if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() == firstBefore) {
+        if (bench::FirstUses() == firstBefore) {
             steadyAllocations += inFrame;
             ++steadyFrames;
         }

@@ -2,7 +2,8 @@
 // Frames of a headless game run sorted by what they did, for benchmarks that
 // count heap allocations per frame (CountingAllocator.h):
 //   load       a scene was loaded in the frame (Game::Start counts as one)
-//   first use  a template was copied for the first time in the frame, or a
+//   first use  a template was copied for the first time in the frame, its
+//              prototype was built (a first question about its values), or a
 //              template pool had to make a new copy (none was parked)
 //   steady     every other frame: the goal there is no allocation at all
 //
@@ -43,6 +44,13 @@ inline double Percentile(std::vector<double>& values, double p) {
     return values[std::min(i, values.size() - 1)];
 }
 
+/// Grows when a frame makes a first use: a template's first copy or first
+/// prototype, or a pool copy made because none was parked.
+inline std::uint64_t FirstUses() {
+    return platform::Template::FirstInstantiations() + platform::Template::PrototypesBuilt() +
+           platform::TemplatePool::Growths();
+}
+
 /// Classifies the frames of one Game. Construct before Game::Start to have
 /// the start's load seen too (Start is timed by the caller: it is no Step).
 class FrameWatch {
@@ -73,10 +81,6 @@ public:
     int Loads() const { return loads_; }
 
 private:
-    static std::uint64_t FirstUses() {
-        return platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
-    }
-
     Game& game_;
     int loads_ = 0;
     int loadsBefore_ = 0;

@@ -25,6 +25,7 @@
 #include "platform/data/TemplatePool.h"
 #include "platform/runtime/GameObject.h"
 #include "support/CountingAllocator.h"
+#include "support/FrameKinds.h"
 #include "units/Ammunition.h"
 #include "units/Bot.h"
 #include "units/BotShootState.h"
@@ -125,7 +126,7 @@ void BM_HundredSoldiersShooting(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         battle.KeepFighting();
-        const auto firstBefore = platform::Template::FirstInstantiations() + platform::TemplatePool::Growths();
+        const auto firstBefore = bench::FirstUses();
         state.ResumeTiming();
         const long before = static_cast<long>(bench::Allocations());
         const auto t0 = std::chrono::steady_clock::now();
@@ -133,7 +134,7 @@ void BM_HundredSoldiersShooting(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         const long inFrame = static_cast<long>(bench::Allocations()) - before;
         allocations += inFrame;
-        if (platform::Template::FirstInstantiations() + platform::TemplatePool::Growths() == firstBefore) {
+        if (bench::FirstUses() == firstBefore) {
             steadyAllocations += inFrame;
             ++steadyFrames;
         }

@@ -24,6 +24,10 @@ StackStorage::StackStorage(std::int32_t capacity, StackableLayerMask stackableTy
     _data.reserve(static_cast<std::size_t>(std::min(capacity, kMaxReserved)));
 }
 
+void StackStorage::Reserve(std::int32_t items) {
+    if (items > 0) _data.reserve(static_cast<std::size_t>(std::min(items, kMaxReserved)));
+}
+
 void StackStorage::Renew(std::int32_t capacity) {
     _capacity = CheckedCapacity(capacity);
     _data.clear();

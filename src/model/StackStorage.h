@@ -49,6 +49,9 @@ public:
     /// Sets the capacity, nothing else: no item is dropped, no event raised,
     /// any value accepted. Count may then exceed Capacity until items leave.
     void SetCapacity(std::int32_t value) { _capacity = value; }
+    /// Room for `items` (up to 1024) in the list, nothing else: a stack that
+    /// an upgrade will widen fills to its widest without reallocating.
+    void Reserve(std::int32_t items);
     /// As a new storage of `capacity`: no item, no handler, nothing raised
     /// (a pooled carrier's next life); the list keeps its room.
     void Renew(std::int32_t capacity);

@@ -1,5 +1,6 @@
 #include "stacks/StackPresenter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,7 @@ void StackPresenter::Reflect(platform::FieldVisitor& v) {
 void StackPresenter::PrepareStorage() {
     // A negative capacity is left to Awake, which reports it.
     if (!_stack && _capacity >= 0) _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes);
+    if (StackView* view = _view.Get()) view->Reserve(_capacity);
 }
 
 void StackPresenter::Awake() {
@@ -32,6 +34,7 @@ void StackPresenter::Awake() {
     }
     if (_stack && _stack->StackableTypes() == _stackableTypes) _stack->Renew(_capacity);
     else _stack = std::make_unique<Model::StackStorage>(_capacity, _stackableTypes);
+    if (StackView* view = _view.Get()) view->Reserve(_capacity);
 }
 
 void StackPresenter::ResetForReuse() {
@@ -98,6 +101,12 @@ void StackPresenter::SetCapacity(const UpgradableData& data) {
                   : static_cast<int>(v);
     Storage().SetCapacity(c);
     _capacity = c;
+    // Room for the widest the upgrades make the stack, so an upgrade in play
+    // and the fuller stack after it take nothing from the heap.
+    const float top = data.HighestValue();
+    const int room = std::isnan(top) ? c : top >= 1024.0f ? 1024 : std::max(c, static_cast<int>(top));
+    Storage().Reserve(room);
+    if (StackView* view = _view.Get()) view->Reserve(room);
 }
 
 const std::vector<StackPresenter::StackableObject*>& StackPresenter::Data() const { return Storage().Data(); }

@@ -51,6 +51,19 @@ void StackView::Add(Model::StackableObject* stackable, platform::TweenCallback o
     _views.emplace_back(t);
 }
 
+void StackView::Reserve(int items) {
+    constexpr int kMostReserved = 1024;  // a far larger capacity is broken data
+    items = std::min(items, kMostReserved);
+    if (items <= 0) return;
+    const auto n = static_cast<std::size_t>(items);
+    _stackables.reserve(n);
+    _views.reserve(n);
+    // The container may hold other children besides the items it has now.
+    Transform* container = ContainerOrSelf();
+    const std::size_t others = container->Children().size() - std::min(container->Children().size(), _stackables.size());
+    container->ReserveChildren(others + n);
+}
+
 void StackView::Remove(Model::StackableObject* stackable) {
     Transform* t = ViewOf(*stackable);
     GetTweens().Complete(t, true);  // a pending add callback runs now

@@ -51,6 +51,10 @@ public:
     /// re-lays out the others. An item the view does not hold is still detached.
     void Remove(Model::StackableObject* stackable);
 
+    /// Room for `items` held at once (up to 1024): the view's lists and its
+    /// container's children fill to that without reallocating.
+    void Reserve(int items);
+
     /// The items in the order they were added.
     const std::vector<Model::StackableObject*>& Stackables() const { return _stackables; }
     platform::Transform* Container() const { return _container.Get(); }

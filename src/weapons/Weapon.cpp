@@ -45,6 +45,8 @@ void Weapon::Awake() {
     // and its magazine when the template leaves them unset.
     if (!Bot) Bot = platform::Ref<::Bot>(GetComponentInParent<::Bot>());
     if (!Ammunition) Ammunition = platform::Ref<::Ammunition>(GetComponentInParent<::Ammunition>());
+    // Looked up as the weapon wakes (a scene's at its load), not at a shot in the battle.
+    ResolveShotSoundOnce();
 }
 
 void Weapon::OnEnable() {
@@ -167,7 +169,7 @@ platform::Transform& Weapon::Muzzle() const { return ShootPoint ? *ShootPoint.Ge
 // so a shot plays its sound without allocating.
 void Weapon::PlayShotSound() {
     if (_shotCue.empty()) return;
-    if (_shotCue != shotSoundName_) ResolveShotSound();
+    ResolveShotSoundOnce();
     if (shotSound_) platform::PlayCue(GetWorld(), platform::SoundCue(shotSound_));
     else platform::PlayCue(GetWorld(), _shotCue);  // the audio service reports a missing cue (once)
 }

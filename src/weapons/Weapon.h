@@ -51,6 +51,9 @@ public:
     /// A pooled soldier's next life: no listeners, the countdown never
     /// started (the found shot sound is kept: it follows `_shotCue`).
     void ResetForReuse() override;
+    /// A copy made ahead finds its shot sound at load, so its first shot in
+    /// the battle builds no path.
+    void PrepareStorage() override { ResolveShotSoundOnce(); }
 
     /// Refills the magazine.
     void ReloadWeapon();
@@ -126,6 +129,9 @@ protected:
 
 private:
     void ResolveShotSound();
+    void ResolveShotSoundOnce() {
+        if (!_shotCue.empty() && _shotCue != shotSoundName_) ResolveShotSound();
+    }
     void OnTargetChoosed();
     void OnTimeOver();
     void DoubleDamageOnFirstScenes();

@@ -12,9 +12,12 @@ Template::~Template() = default;
 
 namespace {
 std::uint64_t g_firstInstantiations = 0;
+std::uint64_t g_prototypesBuilt = 0;
 }  // namespace
 
 std::uint64_t Template::FirstInstantiations() { return g_firstInstantiations; }
+
+std::uint64_t Template::PrototypesBuilt() { return g_prototypesBuilt; }
 
 void Template::CountInstantiation() const {
     if (instantiations_++ == 0) ++g_firstInstantiations;
@@ -29,6 +32,7 @@ GameObject* Template::PrototypeAt(const std::string& path) const {
         holder->SetActive(false);
         prototype_ = SceneBuilder(*world, *cache_).BuildTemplate(*this, Path(), holder->GetTransform());
         prototypeWorld_ = std::move(world);
+        ++g_prototypesBuilt;
     }
     return FindBelow(prototype_, path);
 }

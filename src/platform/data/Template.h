@@ -48,6 +48,10 @@ public:
     /// fills caches (its nested templates, assets) and may allocate where later
     /// copies do not: benchmarks tell such frames apart by this count.
     static std::uint64_t FirstInstantiations();
+    /// Templates of the process whose prototype (the copy Peek reads) has
+    /// been built: the first question to a template builds the whole tree,
+    /// as a first copy does, so benchmarks count it as a first use too.
+    static std::uint64_t PrototypesBuilt();
 
     /// The first component of type T on the object at `path` below the
     /// template's root ("" is the root, "Body/Gun" a descendant), read-only;
