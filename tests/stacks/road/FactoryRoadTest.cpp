@@ -12,6 +12,7 @@
 #include "platform/present/Material.h"
 #include "platform/present/MeshRenderer.h"
 #include "support/ItemFlowScene.h"
+#include "support/SharedLink.h"
 
 using namespace itemflow_testing;
 using Velmor::IdleGame::StackPresenter;
@@ -30,13 +31,7 @@ fs::path RoadAssets() {
                                 std::pair{"templates", source / "assets/templates"},
                                 std::pair{"materials", source / "assets/materials"},
                                 std::pair{"sounds", source / "assets/sounds"}}) {
-        // CTest runs the cases as parallel processes: a link another one made
-        // already is kept, never removed from under it.
-        std::error_code ignored;
-        if (fs::read_symlink(root / link, ignored) != target) {
-            fs::remove(root / link, ignored);
-            fs::create_directory_symlink(target, root / link, ignored);
-        }
+        testsupport::EnsureSharedLink(root / link, target);
     }
     return root;
 }

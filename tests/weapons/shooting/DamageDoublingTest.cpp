@@ -24,6 +24,7 @@
 #include "units/Register.h"
 #include "weapons/Register.h"
 #include "weapons/Weapon.h"
+#include "support/SharedLink.h"
 
 namespace fs = std::filesystem;
 
@@ -38,12 +39,7 @@ fs::path DuelAssets() {
                                 std::pair{"templates", source / "assets/templates"},
                                 std::pair{"materials", source / "assets/materials"},
                                 std::pair{"sounds", source / "assets/sounds"}}) {
-        // Parallel test processes share the folder: a link already made is kept.
-        std::error_code ignored;
-        if (fs::read_symlink(root / link, ignored) != target) {
-            fs::remove(root / link, ignored);
-            fs::create_directory_symlink(target, root / link, ignored);
-        }
+        testsupport::EnsureSharedLink(root / link, target);
     }
     return root;
 }
