@@ -23,8 +23,16 @@ void BuyZonePresenter::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_unlockSound", _unlockSound);
 }
 
-void BuyZonePresenter::Awake() {
+void BuyZonePresenter::PrepareStorage() {
+    // A price below 1 is left to Awake, which reports it as the zone wakes.
+    if (_buyZone || _totalCost < 1) return;
     _buyZone = std::make_unique<Model::BuyZone>(_totalCost, GUID());
+    _modelPrepared = true;
+}
+
+void BuyZonePresenter::Awake() {
+    if (!_modelPrepared) _buyZone = std::make_unique<Model::BuyZone>(_totalCost, GUID());
+    _modelPrepared = false;
     if (_view) _view->RenderCost(_totalCost);
 }
 
@@ -95,6 +103,7 @@ void BuyZonePresenter::Init(int totalCost) {
     if (subscribed) Unsubscribe();
     _totalCost = totalCost;
     _buyZone = std::move(fresh);
+    _modelPrepared = false;
     if (subscribed) Subscribe();
     LoadAndShow();
 }

@@ -14,6 +14,7 @@
 #include "platform/audio/SoundCue.h"
 #include "platform/base/Event.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 #include "platform/runtime/Routine.h"
 
 class BuyZoneView;
@@ -25,7 +26,7 @@ class UnlockableObject;
 class FadingButton;
 template <class T> class Trigger;
 
-class BuyZonePresenter : public GUIDComponent {
+class BuyZonePresenter : public GUIDComponent, public platform::Reusable {
 public:
     /// Declared for listeners of a first unlock; nothing raises it.
     platform::Event<BuyZonePresenter*> FirstTimeUnlocked;
@@ -37,6 +38,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    /// Awake makes the zone's model afresh each life; nothing else is kept.
+    void ResetForReuse() override { _modelPrepared = false; }
+    /// The model made ahead, for a zone asleep until another is bought: its
+    /// Awake in play takes it instead of making one.
+    void PrepareStorage() override;
 
     /// Replaces the zone's price and model and repeats the load steps.
     void Init(int totalCost);
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<Model::BuyZone> _buyZone;
     platform::RoutineHandle _tryBuy;
     Model::Timer _timer;
+    bool _modelPrepared = false;  ///< _buyZone was made ahead and not used yet
     bool _saveOnDisable = false;  ///< loaded (or paid into since), so the model is the zone's true state
 };
 

@@ -31,9 +31,15 @@ SoftCurrencyHolder* Upgrader::CurrencyHolder() const { return _currencyHolder.Ge
 
 // --- loading -----------------------------------------------------------------
 
-void Upgrader::Awake() {
+void Upgrader::MakeSaveKeys() {
+    if (_saveKeysFor == _id) return;
     _speedSaveKey = SpeedKeyPrefix + std::to_string(_id);
     _capacitySaveKey = CapacityKeyPrefix + std::to_string(_id);
+    _saveKeysFor = _id;
+}
+
+void Upgrader::Awake() {
+    MakeSaveKeys();
     CheckSetup();
     DataBase();
     // Both or neither: a station with one record would push half its values.

@@ -36,6 +36,7 @@
 #include "platform/runtime/Asset.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Reusable.h"
 
 class BarcakDataBase;
 
@@ -44,7 +45,7 @@ class SoftCurrencyHolder;
 template <class T> class Trigger;
 }  // namespace Velmor::IdleGame
 
-class Upgrader : public platform::Component {
+class Upgrader : public platform::Component, public platform::Reusable {
 public:
     /// The player has stood on the spot for InteractionDelay (the panel opens).
     platform::Event<Upgrader*> Enter;
@@ -58,6 +59,10 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override { DetachTrigger(); }
+    /// Awake reads everything a life uses afresh.
+    void ResetForReuse() override {}
+    /// The settings keys made ahead, for a station asleep until its zone is bought.
+    void PrepareStorage() override { MakeSaveKeys(); }
 
     /// Buys one level of `data`, which must be SpeedData or CapacityData (any
     /// other record is ignored): spends its price from the standing player's
@@ -115,6 +120,8 @@ private:
     void OnSpotEntered(Velmor::IdleGame::SoftCurrencyHolder* holder);
     void OnSpotLeft(Velmor::IdleGame::SoftCurrencyHolder* holder);
     void Save(const std::string& key, UpgradableData& data) const;
+    /// `_speedSaveKey` and `_capacitySaveKey` for the current ID (kept while it stays).
+    void MakeSaveKeys();
 
     platform::Ref<Velmor::IdleGame::Trigger<Velmor::IdleGame::SoftCurrencyHolder>> _trigger;
     platform::AssetRef<BarcakDataBase> _dataBase;
@@ -125,6 +132,7 @@ private:
     platform::Ref<Velmor::IdleGame::SoftCurrencyHolder> _currencyHolder;
     std::unique_ptr<Velmor::IdleGame::Model::Timer> _timer;
     std::string _speedSaveKey, _capacitySaveKey;
+    std::optional<int> _saveKeysFor;  ///< the ID the keys were made for
     std::optional<UpgradableData> _speedData, _capacityData;
     bool _triggerAttached = false;
 };

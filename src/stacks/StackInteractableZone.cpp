@@ -23,10 +23,13 @@ void StackInteractableZone::OnEnable() {
     _timer.Completed.Add<&StackInteractableZone::OnTimeOver>(this);
     // The visitor list of the first visit is made now, as the zone appears,
     // not as the player walks in.
-    if (!_spareList && !_enteredStackList) {
-        _spareList = std::make_shared<StackList>();
-        _spareList->reserve(kListRoom);
-    }
+    MakeSpareList();
+}
+
+void StackInteractableZone::MakeSpareList() {
+    if (_spareList || _enteredStackList) return;
+    _spareList = std::make_shared<StackList>();
+    _spareList->reserve(kListRoom);
 }
 
 void StackInteractableZone::OnDisable() {

@@ -27,6 +27,9 @@ public:
     void Update() override;
     /// A pooled copy's next life: serving nobody, the countdown never started.
     void ResetForReuse() override;
+    /// The first visit's list made ahead (a copy made at load, a zone asleep
+    /// until bought), so the zone appears in play without the heap.
+    void PrepareStorage() override { MakeSpareList(); }
 
     Trigger<StackPresenter>* GetTrigger() const { return _trigger.Get(); }
     /// The zone's countdown, for views.
@@ -68,6 +71,8 @@ private:
     /// with, which a leave empties.
     std::shared_ptr<StackList> _enteredStackList;
     /// The list of the visit that ended, kept with its storage for the next.
+    void MakeSpareList();
+
     std::shared_ptr<StackList> _spareList;
     static constexpr std::size_t kListRoom = 4;  ///< stacks a visitor brings, as made ready
     platform::RoutineHandle _waitCoroutine;

@@ -91,6 +91,9 @@ public:
         if (!OwnCollider()) platform::Log().warn("trigger volume on '{}' has no collider", GetGameObject()->Path());
     }
 
+    /// The visitor list's room made ahead (a copy made at load, a volume
+    /// asleep until a zone is bought).
+    void PrepareStorage() override { _enteredObjects.reserve(kVisitRoom); }
     /// A pooled copy's next life: nobody inside, nobody listening.
     void ResetForReuse() override {
         Enter.Clear();

@@ -435,6 +435,28 @@ TEST_F(BuyZoneTest, InitRepricesTheZoneAndKeepsItWorkingAndABadPriceChangesNothi
     EXPECT_EQ(Wallet()->Value(), 460);
 }
 
+// A zone switched off until another is bought has its model made ahead, as
+// the scene loads (what the template pool asks of sleeping objects): waking in
+// play it still reads its saved price, pays and unlocks as a zone awake from
+// the start would.
+TEST_F(BuyZoneTest, AZoneAsleepWithItsModelMadeAheadWakesAtItsSavedPriceAndUnlocks) {
+    std::string scene = ZoneScene("NormalBuyZonePresenter", 100, Guarded::Hidden);
+    scene.replace(scene.find(R"({"name": "Zone", )"), 17, R"({"name": "Zone", "active": false, )");
+    Open(scene, 500, 30);
+    Zone()->PrepareStorage();
+    level->Frames(2);
+    EXPECT_TRUE(unlocks.empty());
+    Zone()->GetGameObject()->SetActive(true);
+    level->Frames(1);
+    EXPECT_EQ(Cost(), 30);
+    EXPECT_EQ(CostText(), "30");
+    Enter();
+    ASSERT_TRUE(FramesUntilCostBelow(1));
+    EXPECT_EQ(unlocks.size(), 1u);
+    EXPECT_TRUE(Active("Barracks"));
+    EXPECT_EQ(Wallet()->Value(), 470);
+}
+
 // ---- the ground marker ----------------------------------------------------
 
 TEST_F(BuyZoneTest, DesignationSwellsWhileThePlayerStandsInTheZoneAndKeepsItsOwnHeight) {
