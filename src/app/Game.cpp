@@ -68,6 +68,7 @@ Game::Game(GameOptions options)
     : options_(std::move(options)),
       assets_(options_.assets.empty() ? DefaultAssetsFolder() : options_.assets) {
     RegisterAllTypes();
+    platform::Log();  // the logger is made now, not at the first line written in play
     if (options_.seed) platform::Random::Seed(*options_.seed);
     OpenStore();
     InstallServices();

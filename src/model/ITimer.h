@@ -7,7 +7,8 @@ namespace Velmor::IdleGame::Model {
 
 class ITimer {
 public:
-    virtual ~ITimer() = default;
+    /// Raises Released: the timer is going, its other events with it.
+    virtual ~ITimer() { Released.Raise(); }
 
     /// A countdown began or was restarted (also for Start(0)).
     platform::Event<> Started;
@@ -17,6 +18,11 @@ public:
     platform::Event<> Completed;
     /// Raised on every tick of a running countdown, before the final clamp.
     platform::Event<> Updated;
+    /// Raised when the timer lets go of every listener: as it is destroyed,
+    /// or reset for a pooled owner's next life. An observer forgets it then,
+    /// so one that outlives it (a view whose zone was unloaded first) never
+    /// touches it again.
+    platform::Event<> Released;
 
     /// seconds: the duration passed to the last Start.
     virtual float TotalTime() const = 0;

@@ -31,6 +31,8 @@ void Timer::Reset() {
     Stopped.Clear();
     Completed.Clear();
     Updated.Clear();
+    Released.Raise();
+    Released.Clear();
 }
 
 }  // namespace Velmor::IdleGame::Model

@@ -26,7 +26,7 @@ public:
     /// even when idle, and never Completed.
     void Stop();
     /// As a timer never started, without handlers (a pooled object's next
-    /// life); raises nothing.
+    /// life); raises only Released, so observers forget it.
     void Reset();
 
     float TotalTime() const override { return _totalTime; }

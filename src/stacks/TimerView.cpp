@@ -6,21 +6,6 @@
 
 namespace Velmor::IdleGame {
 
-namespace {
-
-// Lives inside the timer's event list; when the timer is destroyed the list
-// goes with it and this clears the flag the view holds.
-struct TimerLifeSentinel {
-    std::shared_ptr<bool> alive;
-    explicit TimerLifeSentinel(std::shared_ptr<bool> flag) : alive(std::move(flag)) {}
-    TimerLifeSentinel(const TimerLifeSentinel&) = delete;
-    ~TimerLifeSentinel() {
-        if (alive) *alive = false;
-    }
-};
-
-}  // namespace
-
 TimerView::~TimerView() {
     Unsubscribe();
     Unwatch();
@@ -47,20 +32,22 @@ void TimerView::OnDestroy() {
     Unwatch();
 }
 
-bool TimerView::TimerAlive() const { return _timer && _timerAlive && *_timerAlive; }
+bool TimerView::TimerAlive() const { return _timer != nullptr; }
 
-// The sentinel stays in the timer's list for as long as the view holds the
-// timer, enabled or not, so its destruction is noticed in every state.
+// The view listens for the timer's release for as long as it holds the
+// timer, enabled or not, so the timer's end is noticed in every state.
 void TimerView::Watch() {
-    if (!_timer) return;
-    _timerAlive = std::make_shared<bool>(true);
-    auto sentinel = std::make_shared<TimerLifeSentinel>(_timerAlive);
-    _timer->Completed.Add(this, [sentinel] {});
+    if (_timer) _timer->Released.Add<&TimerView::OnTimerReleased>(this);
 }
 
 void TimerView::Unwatch() {
-    if (TimerAlive()) _timer->Completed.RemoveCallable(this);
-    _timerAlive.reset();
+    if (_timer) _timer->Released.Remove<&TimerView::OnTimerReleased>(this);
+}
+
+// The timer dropped its listeners (or is going): nothing is left to detach from.
+void TimerView::OnTimerReleased() {
+    _timer = nullptr;
+    _subscribed = false;
 }
 
 void TimerView::Subscribe() {

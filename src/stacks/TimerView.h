@@ -40,6 +40,7 @@ private:
     void OnTimerUpdate();
     void OnTimerStopped();
     void OnTimerCompleted();
+    void OnTimerReleased();
     void FadeOutAndEmpty(bool fade);
 
     platform::Ref<platform::CanvasGroup> _timerCanvasGroup;  ///< its alpha shows or hides the timer
@@ -48,12 +49,10 @@ private:
     bool _hideAlpha = true;  ///< fade out when the countdown stops or completes
     Model::ITimer* _timer = nullptr;
 
-    // Whether the handlers are attached, and whether the timer still exists:
-    // a sentinel kept in the timer's event list clears the flag when the
-    // timer (and its lists) is destroyed, so a view that outlives its timer
-    // (a zone unloaded first) never touches it again.
+    // Whether the handlers are attached. The timer's Released clears it and
+    // `_timer`, so a view that outlives its timer (a zone unloaded first)
+    // never touches it again.
     bool _subscribed = false;
-    std::shared_ptr<bool> _timerAlive;
 };
 
 }  // namespace Velmor::IdleGame

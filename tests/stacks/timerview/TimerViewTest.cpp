@@ -192,6 +192,23 @@ TEST(TimerView, ViewThatOutlivesItsTimerNeverTouchesItAgain) {
     }
 }
 
+// A timer reset for a pooled owner's next life drops its listeners: the view
+// forgets it (re-enabling does not attach again) until its owner gives it one.
+TEST(TimerView, AResetTimerIsForgottenUntilTheViewIsGivenATimerAgain) {
+    TimerScene s;
+    s.view->Init(&s.timer);
+    s.timer.Reset();
+    EXPECT_EQ(s.timer.Released.Count(), 0u);
+    s.view->SetEnabled(false);
+    s.view->SetEnabled(true);
+    EXPECT_EQ(s.timer.Updated.Count(), 0u);
+    s.view->Init(&s.timer);
+    EXPECT_EQ(s.timer.Updated.Count(), 1u);
+    s.timer.Start(1.0f);
+    s.timer.Tick(0.5f);
+    EXPECT_NEAR(s.image->FillAmount(), 0.5f, 1e-5f);
+}
+
 TEST(TimerView, ViewDestroyedBeforeItsTimerLeavesNoHandlerBehind) {
     Timer timer;
     {
@@ -202,6 +219,7 @@ TEST(TimerView, ViewDestroyedBeforeItsTimerLeavesNoHandlerBehind) {
     }
     EXPECT_EQ(timer.Started.Count(), 0u);
     EXPECT_EQ(timer.Completed.Count(), 0u);
+    EXPECT_EQ(timer.Released.Count(), 0u);
     timer.Start(1.0f);  // would call into a destroyed view otherwise
     timer.Tick(2.0f);
 }
