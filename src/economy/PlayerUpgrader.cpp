@@ -19,10 +19,26 @@ void PlayerUpgrader::CheckSetup() const {
 
 void PlayerUpgrader::Awake() {
     _stackPresenters.clear();
-    if (_movement)
-        for (PlayerStackPresenter* p : _movement->GetGameObject()->GetComponents<PlayerStackPresenter>())
-            _stackPresenters.emplace_back(p);
+    _found.clear();
+    if (_movement) _movement->GetGameObject()->GetComponents(_found);
+    for (PlayerStackPresenter* p : _found) _stackPresenters.emplace_back(p);
+    _found.clear();
     Upgrader::Awake();
+}
+
+void PlayerUpgrader::PrepareStorage() {
+    Upgrader::PrepareStorage();
+    if (!_movement) return;
+    _movement->GetGameObject()->GetComponents(_found);
+    _stackPresenters.reserve(_found.size());
+    // The tuning asset's record tops out where a stored one does; broken data
+    // is left to Awake, which reports it as the station wakes.
+    try {
+        const UpgradableData capacity = DataBase().GetNewPlayerCapacityData();
+        for (PlayerStackPresenter* p : _found) p->ReserveFor(capacity);
+    } catch (const platform::DataError&) {
+    }
+    _found.clear();
 }
 
 UpgradableData PlayerUpgrader::LoadSpeed(const std::string& key) {

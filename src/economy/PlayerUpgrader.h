@@ -19,6 +19,9 @@ public:
     void Reflect(platform::FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override { AttachTrigger(); }
+    /// For a station asleep until its zone is bought: the list of the
+    /// player's stacks and the stacks' room for their widest, made at load.
+    void PrepareStorage() override;
 
 protected:
     UpgradableData LoadSpeed(const std::string& key) override;
@@ -30,4 +33,5 @@ private:
     platform::Ref<Velmor::IdleGame::Examples::BodyMovement> _movement;
     /// found on creation on `_movement`'s object, in component order
     std::vector<platform::Ref<Velmor::IdleGame::PlayerStackPresenter>> _stackPresenters;
+    std::vector<Velmor::IdleGame::PlayerStackPresenter*> _found;  // scratch of Awake
 };

@@ -103,9 +103,13 @@ void StackPresenter::SetCapacity(const UpgradableData& data) {
     _capacity = c;
     // Room for the widest the upgrades make the stack, so an upgrade in play
     // and the fuller stack after it take nothing from the heap.
+    ReserveFor(data);
+}
+
+void StackPresenter::ReserveFor(const UpgradableData& data) {
     const float top = data.HighestValue();
-    const int room = std::isnan(top) ? c : top >= 1024.0f ? 1024 : std::max(c, static_cast<int>(top));
-    Storage().Reserve(room);
+    const int room = std::isnan(top) ? _capacity : top >= 1024.0f ? 1024 : std::max(_capacity, static_cast<int>(top));
+    if (_stack) _stack->Reserve(room);
     if (StackView* view = _view.Get()) view->Reserve(room);
 }
 

@@ -60,6 +60,9 @@ public:
 
     /// Capacity from an upgradable value, truncated toward zero (5.9 gives 5).
     void SetCapacity(const UpgradableData& data);
+    /// Room in the stack and its view for the widest `data` makes it (its
+    /// top level), nothing else: the capacity stays.
+    void ReserveFor(const UpgradableData& data);
 
     int Count() const { return Storage().Count(); }
     int Capacity() const { return _capacity; }

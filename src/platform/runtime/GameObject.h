@@ -75,6 +75,12 @@ public:
             if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
+    /// As above, appended to `out` (a caller's reused list).
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
+    }
     /// This object first, then its ancestors.
     template <class T>
     T* GetComponentInParent() const {
