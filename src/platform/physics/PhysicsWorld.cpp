@@ -124,6 +124,14 @@ PhysicsWorld::PhysicsWorld(World& world, int order) : world_(world) {
     filter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     gCalculateCombinedRestitutionCallback = &MaxRestitution;
+    // A level's busiest step stays far below this: the lists of a step never
+    // grow in play (pairs_ and current_ swap every step, so both need it).
+    constexpr std::size_t kPairRoom = 512;
+    pairs_.reserve(kPairRoom);
+    current_.reserve(kPairRoom);
+    events_.reserve(kPairRoom);
+    triggerOverlaps_.reserve(kPairRoom);
+    sweepHits_.reserve(kPairRoom / 4);
     world_.AddSystem(this, order);
     world_.Provide<PhysicsWorld>(this);
     for (Collider* c : world_.FindComponents<Collider>())

@@ -96,7 +96,14 @@ void Tween::Kill() {
 
 // --- Tweens --------------------------------------------------------------------
 
-Tweens::Tweens() = default;
+// Room for a busy scene's tweens from the start, so that a new peak in play
+// (a full stack flying to a shelf) takes nothing from the heap.
+Tweens::Tweens() {
+    constexpr std::size_t kRoom = 256;
+    slots_.reserve(kRoom);
+    active_.reserve(kRoom);
+    free_.reserve(kRoom);
+}
 Tweens::~Tweens() = default;
 
 Tweens& Tweens::Of(const World& world) {

@@ -177,7 +177,14 @@ void Component::CancelAllInvokes() {
 
 // ===== World: objects ======================================================
 
-World::World() = default;
+// Room for a battle's worth of objects going at once, so a new peak of
+// destructions in play takes nothing from the heap.
+World::World() {
+    constexpr std::size_t kDestroyRoom = 64;
+    destroyQueue_.reserve(kDestroyRoom);
+    destroyBatch_.reserve(kDestroyRoom);
+    delayedDestroys_.reserve(kDestroyRoom);
+}
 
 World::~World() { DestroyAll(); }
 
