@@ -13,7 +13,11 @@ bool ScreenCentreOf(platform::World& world, const platform::GameObject* object, 
     auto* ui = world.Get<platform::UiSystem>();
     if (!ui || !object) return false;
     // Kept between presses: the bot presses the joystick again and again.
-    static std::vector<platform::UiElement> elements;
+    static std::vector<platform::UiElement> elements = [] {
+        std::vector<platform::UiElement> room;
+        room.reserve(512);  // a screen's elements: no growth at later presses
+        return room;
+    }();
     for (platform::Canvas* canvas : ui->Canvases()) {
         elements.clear();
         canvas->Layout(elements);

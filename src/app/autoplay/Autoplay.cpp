@@ -27,6 +27,9 @@ using Velmor::IdleGame::SoftCurrencyHolder;
 Autoplay::Autoplay(Game& game, Output output)
     : game_(game), output_(std::move(output)), catalog_(std::make_unique<Catalog>()),
       scene_(std::make_unique<Scene>()) {
+    // Far more than any level has of each kind.
+    catalog_->Reserve(64);
+    scene_->Reserve(64);
     if (!output_)
         output_ = [](const std::string& line) {
             std::printf("%s\n", line.c_str());

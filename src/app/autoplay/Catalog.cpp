@@ -120,6 +120,24 @@ void Catalog::Build(platform::World& world, float now) {
     built = true;
 }
 
+void Catalog::Reserve(std::size_t n) {
+    movements.reserve(n);
+    wallets.reserve(n);
+    zones.reserve(n);
+    taking.reserve(n);
+    transfer.reserve(n);
+    consumers.reserve(n);
+    absorption.reserve(n);
+    moneyCreators.reserve(n);
+    healing.reserve(n);
+    barricades.reserve(n);
+    captures.reserve(n);
+    stations.reserve(n);
+    upgradePanels.reserve(n);
+    finishScreens.reserve(n);
+    spawners.reserve(n);
+}
+
 platform::GameObject* RefTarget(platform::Component& component, std::string_view field) {
     FieldReader reader(field);
     component.Reflect(reader);

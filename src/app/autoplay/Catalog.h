@@ -70,6 +70,9 @@ struct Catalog {
 
     /// Forgets everything and walks the scene afresh.
     void Build(platform::World& world, float now);
+    /// Room for `n` entries in every list, so that a scene with more of a
+    /// kind than any before is walked without the heap.
+    void Reserve(std::size_t n);
 };
 
 /// The object a reference field of `component` points at, or null.

@@ -303,6 +303,18 @@ void Scene::Clear() {
     *this = std::move(fresh);
 }
 
+void Scene::Reserve(std::size_t n) {
+    carried.reserve(n);
+    zones.reserve(n);
+    moneyTables.reserve(n);
+    factories.reserve(n);
+    sales.reserve(n);
+    drops.reserve(n);
+    captures.reserve(n);
+    stations.reserve(n);
+    panel.rows.reserve(n);
+}
+
 void Scan(const Catalog& catalog, Scene& s, const Avoided& avoided) {
     ScanZones(catalog, s, avoided);
     ScanStations(catalog.taking, s, s.moneyTables, avoided);

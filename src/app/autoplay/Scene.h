@@ -129,6 +129,9 @@ struct Scene {
     /// Back to an empty scene; the lists keep their storage, so reading the
     /// scene every frame allocates nothing once they have grown.
     void Clear();
+    /// Room for `n` entries in every list, so that a level with more zones
+    /// or stations unlocked than any before reads without the heap.
+    void Reserve(std::size_t n);
 
     int Money() const;
     /// Items of `layer` the player carries.

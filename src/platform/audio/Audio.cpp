@@ -24,6 +24,8 @@ bool Audio::Play(const SoundEffect& effect) {
     if (!soundOn_ || effect.SampleCount() == 0) return false;
     const double now = world_.GetTime().time;
     Copies& copies = copies_[&effect];
+    // Room for every copy the effect may have at once, made with its entry.
+    if (copies.ends.capacity() == 0) copies.ends.reserve(static_cast<std::size_t>(std::clamp(effect.Limit(), 1, 16)));
     std::erase_if(copies.ends, [now](double end) { return end <= now; });
     if (static_cast<int>(copies.ends.size()) >= effect.Limit()) return false;
     if (now - copies.lastStart < effect.Interval()) return false;

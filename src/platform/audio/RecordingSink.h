@@ -24,7 +24,9 @@ struct AudioRecord {
 class RecordingSink final : public AudioSink {
 public:
     /// Reads the frame count from `time` (the world's clock), which outlives the sink.
-    explicit RecordingSink(const Time& time) : time_(time) {}
+    /// Room for a long session's records from the start, so recording in
+    /// play seldom takes from the heap (the list still grows up to kMaxRecords).
+    explicit RecordingSink(const Time& time) : time_(time) { records_.reserve(kFirstRoom); }
 
     void PlayEffect(const SoundEffect& effect, float pitch, float volume) override;
     void StopEffects() override {}
@@ -45,6 +47,7 @@ public:
 
     /// Entries kept at most, so a long headless run cannot fill the memory.
     static constexpr std::size_t kMaxRecords = 200000;
+    static constexpr std::size_t kFirstRoom = 16384;
 
 private:
     void Add(AudioRecord record);

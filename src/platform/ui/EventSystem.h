@@ -33,7 +33,9 @@ class UiSystem;
 
 class EventSystem {
 public:
-    explicit EventSystem(UiSystem& ui) : ui_(ui) {}
+    // Room for a screen's elements from the start: the first presses in play
+    // lay the canvases out without the heap.
+    explicit EventSystem(UiSystem& ui) : ui_(ui) { scratch_.reserve(kElementRoom); }
 
     void PointerDown(glm::vec2 screenPosition, int pointerId = 0);
     /// A drag while the pointer is down; nothing otherwise.
@@ -82,6 +84,7 @@ private:
     std::function<glm::vec2(const glm::vec3&)> project_;
     std::vector<Press> presses_;
     std::vector<UiElement> scratch_;
+    static constexpr std::size_t kElementRoom = 512;
     InputTap* tap_ = nullptr;
     bool tapping_ = false;
 };
