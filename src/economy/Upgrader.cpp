@@ -92,21 +92,23 @@ void Upgrader::DetachTrigger() {
     // A station that stops listening forgets who stood on it: its Exit would
     // never come, and a countdown left running would open the panel later.
     _currencyHolder.Reset();
-    _timer.reset();
+    _waiting = false;
 }
 
 void Upgrader::OnSpotEntered(SoftCurrencyHolder* holder) {
     if (!Ready()) return;
     _currencyHolder = platform::Ref<SoftCurrencyHolder>(holder);
-    _timer = std::make_unique<Velmor::IdleGame::Model::Timer>();
-    _timer->Start(_interactionDelay);
+    // A fresh countdown for each visit, on the same timer (nothing listens to it).
+    _timer.Reset();
+    _timer.Start(_interactionDelay);
+    _waiting = true;
 }
 
 void Upgrader::OnSpotLeft(SoftCurrencyHolder* holder) {
     if (!holder || holder != _currencyHolder.Get()) return;
     _currencyHolder.Reset();
     // Leaving before the delay ran out never opens the panel.
-    _timer.reset();
+    _waiting = false;
     Exit.Raise(this);
 }
 
@@ -115,10 +117,10 @@ void Upgrader::OnSpotLeft(SoftCurrencyHolder* holder) {
 // opens the panel on the next frame instead of never (a Timer started with 0
 // stays idle and raises nothing).
 void Upgrader::Update() {
-    if (!_timer) return;
-    _timer->Tick(GetTime().deltaTime);
-    if (_timer && _timer->TimeLeft() <= 0.0f) {
-        _timer.reset();
+    if (!_waiting) return;
+    _timer.Tick(GetTime().deltaTime);
+    if (_waiting && _timer.TimeLeft() <= 0.0f) {
+        _waiting = false;
         Enter.Raise(this);
     }
 }

@@ -59,8 +59,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override { DetachTrigger(); }
-    /// Awake reads everything a life uses afresh.
-    void ResetForReuse() override {}
+    /// Awake reads everything else a life uses afresh.
+    void ResetForReuse() override { _waiting = false; }
     /// The settings keys made ahead, for a station asleep until its zone is bought.
     void PrepareStorage() override { MakeSaveKeys(); }
 
@@ -84,7 +84,7 @@ public:
     /// The wallet of the player standing on the spot, or null.
     Velmor::IdleGame::SoftCurrencyHolder* CurrencyHolder() const;
     /// The pending interaction countdown, or null.
-    const Velmor::IdleGame::Model::ITimer* Timer() const { return _timer.get(); }
+    const Velmor::IdleGame::Model::ITimer* Timer() const { return _waiting ? &_timer : nullptr; }
 
     static constexpr const char* SpeedKeyPrefix = "SpeedSaveKey";
     static constexpr const char* CapacityKeyPrefix = "CapacitySaveKey";
@@ -130,7 +130,9 @@ private:
     platform::SoundCue _upgradeSound;  ///< played when a level is bought
 
     platform::Ref<Velmor::IdleGame::SoftCurrencyHolder> _currencyHolder;
-    std::unique_ptr<Velmor::IdleGame::Model::Timer> _timer;
+    // The interaction countdown, kept for every visit: a visit restarts it.
+    Velmor::IdleGame::Model::Timer _timer;
+    bool _waiting = false;  ///< the countdown of a standing player runs
     std::string _speedSaveKey, _capacitySaveKey;
     std::optional<int> _saveKeysFor;  ///< the ID the keys were made for
     std::optional<UpgradableData> _speedData, _capacityData;
