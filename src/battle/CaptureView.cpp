@@ -79,7 +79,7 @@ void CaptureView::OnNeedCapture() {
 }
 
 void CaptureView::OnCaptureStarted() {
-    // Every stay has a timer of its own: follow the live one only.
+    // Every stay starts the point's timer afresh, without the last stay's listeners.
     UnwatchTimer();
     if (TranchCapture* capture = _capture.Get()) WatchTimer(capture->GetTimer());
 }
@@ -90,8 +90,8 @@ void CaptureView::WatchTimer(Velmor::IdleGame::Model::ITimer* timer) {
 }
 
 void CaptureView::UnwatchTimer() {
-    // The capture point frees a stay's timer when the next stay begins; the
-    // watched one is still alive only while it is the point's current one.
+    // The watched timer is still alive only while it is the point's current
+    // one (a point's timer goes with the point).
     TranchCapture* capture = _capture.Get();
     if (_timer && capture && capture->GetTimer() == _timer) _timer->Updated.Remove<&CaptureView::OnTimerUpdated>(this);
     _timer = nullptr;

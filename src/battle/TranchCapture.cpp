@@ -21,6 +21,8 @@ void TranchCapture::Reflect(platform::FieldVisitor& v) {
 
 void TranchCapture::Awake() {
     _timeLeft = _captureDelay;
+    // The stays' timer is made now, as the level loads, not at the first stay.
+    if (!_timer) _timer = std::make_unique<Timer>();
     // Closed until asked: opening it later also reports a player who already
     // stands in the trench as entering.
     if (auto* trigger = _trigger.Get()) trigger->Disable();
@@ -38,7 +40,7 @@ void TranchCapture::OnDisable() {
 }
 
 void TranchCapture::Update() {
-    if (_timer) _timer->Tick(GetTime().deltaTime);
+    if (_entered) _timer->Tick(GetTime().deltaTime);
 }
 
 void TranchCapture::OnNeedCapture() {
@@ -52,11 +54,11 @@ void TranchCapture::OnNeedCapture() {
 }
 
 void TranchCapture::OnEnter(SoftCurrencyHolder*) {
-    // The new timer is made before the old one is freed, so a view that still
-    // holds the old one can tell it apart from the live one by address.
-    auto next = std::make_unique<Timer>();
-    if (_timer) _timer->Completed.Remove<&TranchCapture::OnCompleted>(this);
-    _timer = std::move(next);
+    // One timer for every stay, reset so each starts afresh: the reset drops
+    // the last stay's listeners (this point's and the views'), as freeing it did.
+    if (!_timer) _timer = std::make_unique<Timer>();
+    _timer->Reset();
+    _entered = true;
     _timer->Completed.Add<&TranchCapture::OnCompleted>(this);
     // A countdown of 0 would never run (and never complete): a point with no
     // standing time left is captured at the next tick.
@@ -65,7 +67,7 @@ void TranchCapture::OnEnter(SoftCurrencyHolder*) {
 }
 
 void TranchCapture::OnExit(SoftCurrencyHolder*) {
-    if (!_timer) return;
+    if (!_entered) return;
     _timeLeft = std::max(0.0f, _timer->TimeLeft());
     _timer->Completed.Remove<&TranchCapture::OnCompleted>(this);
     _timer->Stop();

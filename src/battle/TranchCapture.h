@@ -3,7 +3,7 @@
 // the point belongs to the wave to come, it opens its volume (NeedCapture).
 // While the player stands inside, a countdown of `_captureDelay` seconds
 // runs; leaving pauses it, coming back resumes it where it stopped (every
-// entry starts a new Timer over the time still needed). When it ends the
+// entry restarts the timer afresh over the time still needed). When it ends the
 // trench's friendly line is captured and the volume closes for good, which
 // reports the player still inside as leaving.
 #include <memory>
@@ -44,8 +44,9 @@ public:
     void Update() override;
 
     /// The countdown of the current (or last) stay; null before the first entry.
-    /// Each entry replaces it: the previous one is freed then.
-    Timer* GetTimer() const { return _timer.get(); }
+    /// Each entry resets it (its listeners are dropped, Released is raised)
+    /// and starts it afresh: a view follows the live stay through Started.
+    Timer* GetTimer() const { return _entered ? _timer.get() : nullptr; }
     platform::Transform* TransformForTutorial() const { return _targetTransformForTutorial.Get(); }
     /// seconds of standing still needed
     float TimeLeft() const { return _timeLeft; }
@@ -70,7 +71,8 @@ private:
     int _index = 0;              ///< wave index at which it is captured (the finish line: the number of waves)
     platform::Ref<platform::Transform> _targetTransformForTutorial;
     float _timeLeft = 0.0f;      ///< seconds still needed
-    std::unique_ptr<Timer> _timer;
+    std::unique_ptr<Timer> _timer;  // made at Awake; a stay's only from the first entry
+    bool _entered = false;          ///< the player stood in the volume at least once
     State _state = State::Dormant;
     bool _triggerSubscribed = false;
 };
