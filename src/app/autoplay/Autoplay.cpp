@@ -30,6 +30,7 @@ Autoplay::Autoplay(Game& game, Output output)
     // Far more than any level has of each kind.
     catalog_->Reserve(64);
     scene_->Reserve(64);
+    keepClear_.reserve(64);
     if (!output_)
         output_ = [](const std::string& line) {
             std::printf("%s\n", line.c_str());

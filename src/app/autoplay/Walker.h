@@ -29,6 +29,12 @@ namespace autoplay {
 
 class Walker {
 public:
+    /// The path lists have room for the longest path the navmesh gives.
+    Walker() {
+        corners_.reserve(kPathRoom);
+        detour_.reserve(kPathRoom);
+    }
+
     /// Pushes the joystick so that the player at `from` walks towards `to`,
     /// round the patches of `keepClear` that lie across the way (when the
     /// navmesh has a way round; `to` itself may lie in none of them).
@@ -60,6 +66,7 @@ private:
     bool Reachable(platform::World& world, const glm::vec3& from, const glm::vec3& point);
 
     JoystickDriver finger_;
+    static constexpr std::size_t kPathRoom = 256;  // the navmesh's most corners of a path
     std::vector<glm::vec3> corners_;  // path scratch, reused every frame
     std::vector<glm::vec3> detour_;   // path scratch of the way round a patch
     platform::Ref<platform::GameObject> watched_;
