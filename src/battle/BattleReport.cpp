@@ -12,7 +12,15 @@ void BattleReport::Reflect(platform::FieldVisitor& v) {
     platform::Field(v, "_finishScene", _finishScene);
 }
 
+namespace {
+// The longest line the report formats (its buffers' size).
+constexpr std::size_t kLongestLine = 200;
+}  // namespace
+
 void BattleReport::OnEnable() {
+    // Room for the longest line up front, so a line printed in the battle
+    // never grows the copy kept for tests.
+    _lastLine.reserve(kLongestLine);
     if (EnemySpawner* s = _spawner.Get()) {
         s->Dead.Add<&BattleReport::OnDead>(this);
         s->WaveCleared.Add<&BattleReport::OnWaveCleared>(this);
@@ -49,14 +57,14 @@ void BattleReport::OnAllWavesCleared(int wavesCount) {
 
 void BattleReport::OnFinished(int enemiesCount) {
     const int waves = _spawner ? _spawner->WavesCount() : 0;
-    char line[200];
+    char line[kLongestLine];
     std::snprintf(line, sizeof line, "battle: finished at %.1f s simulated: waves cleared %d of %d, kills %d of %d",
                   GetTime().time, _wavesCleared, waves, _kills, enemiesCount);
     Print(line);
 }
 
-void BattleReport::Print(const std::string& line) {
-    _lastLine = line;
-    std::printf("%s\n", line.c_str());
+void BattleReport::Print(std::string_view line) {
+    _lastLine.assign(line);
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stdout);
 }

@@ -3,6 +3,7 @@
 // wave and one when the finish sequence ends, with the kills and the
 // simulated time: what a headless run of a battle scene reports.
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Object.h"
@@ -26,7 +27,7 @@ private:
     void OnWaveCleared(int nextWave);
     void OnAllWavesCleared(int wavesCount);
     void OnFinished(int enemiesCount);
-    void Print(const std::string& line);
+    void Print(std::string_view line);
 
     platform::Ref<EnemySpawner> _spawner;
     platform::Ref<FinishScene> _finishScene;

@@ -1,5 +1,6 @@
 #include "economy/BarcakDataBase.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/base/Errors.h"
@@ -50,6 +51,37 @@ void BarcakDataBase::Check() const {
     // One list serves both player stats, so it must cover the longer one.
     for (const UpgradableData& record : {GetNewPlayerSpeedData(), GetNewPlayerCapacityData()})
         if (std::string problem = record.Problem(); !problem.empty()) fail("_startPlayerCost", problem);
+}
+
+namespace {
+
+void Restart(const UpgradableData& t, UpgradableData& into) {
+    into.Restart(t.Value(), t.MaxLevel(), t.Cost(), t.DeltaCost(), t.DeltaValue());
+}
+
+}  // namespace
+
+void BarcakDataBase::MakeSpeedData(UpgradableData& into) const { Restart(_barackSpeed, into); }
+
+bool BarcakDataBase::MakeCapacityData(TroopsType type, UpgradableData& into) const {
+    const UpgradableData* t = CapacityTemplate(type);
+    if (!t) return false;
+    Restart(*t, into);
+    return true;
+}
+
+void BarcakDataBase::MakePlayerSpeedData(UpgradableData& into) const {
+    into.Restart(_startPlayerSpeed, _maxPlayerSpeedLevel, _startPlayerCost, _deltaPlayerCost, _deltaPlayerSpeed);
+}
+
+void BarcakDataBase::MakePlayerCapacityData(UpgradableData& into) const {
+    into.Restart(static_cast<float>(_startPlayerCapacity), _maxPlayerCapacityLevel, _startPlayerCost,
+                 _deltaPlayerCost, static_cast<float>(_deltaPlayerCapacity));
+}
+
+std::size_t BarcakDataBase::LongestPriceList() const {
+    return std::max({_barackSniper.Cost().size(), _barackMachineGun.Cost().size(), _barackGranade.Cost().size(),
+                     _barackSpeed.Cost().size(), _startPlayerCost.size()});
 }
 
 UpgradableData BarcakDataBase::GetNewSpeedData() const { return Fresh(_barackSpeed); }

@@ -13,6 +13,7 @@
 // negative and every maximum level is at least 1. A file that breaks this is
 // a DataError naming the asset and the field, so the level does not load
 // instead of failing at the first upgrade.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,6 +38,16 @@ public:
     UpgradableData GetNewPlayerSpeedData() const;
     /// A new player carrying-capacity record (items).
     UpgradableData GetNewPlayerCapacityData() const;
+
+    /// The same records as the getters above, made in `into` (which keeps its
+    /// price list's storage). False, and `into` untouched, for a troops type
+    /// without a capacity record.
+    void MakeSpeedData(UpgradableData& into) const;
+    bool MakeCapacityData(TroopsType type, UpgradableData& into) const;
+    void MakePlayerSpeedData(UpgradableData& into) const;
+    void MakePlayerCapacityData(UpgradableData& into) const;
+    /// The most prices any record's list holds (room a station makes ahead).
+    std::size_t LongestPriceList() const;
 
     /// Whether barracks of `type` have a capacity record.
     static bool HasCapacityData(TroopsType type);

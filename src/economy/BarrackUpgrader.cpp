@@ -48,15 +48,21 @@ void BarrackUpgrader::CheckSetup() const {
                                   "a barrack with an upgrade station must train Infantry, HeavyInfantry or Grenadier");
 }
 
-UpgradableData BarrackUpgrader::LoadSpeed(const std::string& key) {
-    if (auto stored = LoadStored(key)) return *stored;
-    return DataBase().GetNewSpeedData();
+void BarrackUpgrader::LoadSpeed(const std::string& key, UpgradableData& into) {
+    if (auto stored = LoadStored(key)) {
+        into = std::move(*stored);
+        return;
+    }
+    DataBase().MakeSpeedData(into);
 }
 
-UpgradableData BarrackUpgrader::LoadCapacity(const std::string& key) {
-    if (auto stored = LoadStored(key)) return *stored;
+void BarrackUpgrader::LoadCapacity(const std::string& key, UpgradableData& into) {
+    if (auto stored = LoadStored(key)) {
+        into = std::move(*stored);
+        return;
+    }
     // CheckSetup made sure the troops type has a record.
-    return *DataBase().GetNewCapacityData(_spawner->TroopsType());
+    DataBase().MakeCapacityData(_spawner->TroopsType(), into);
 }
 
 void BarrackUpgrader::OnEnable() { Invoke<&BarrackUpgrader::EnableTrigger>(_triggerEnableDelay); }

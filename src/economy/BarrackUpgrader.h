@@ -24,8 +24,8 @@ public:
     FriendlyBotSpawner* Spawner() const { return _spawner.Get(); }
 
 protected:
-    UpgradableData LoadSpeed(const std::string& key) override;
-    UpgradableData LoadCapacity(const std::string& key) override;
+    void LoadSpeed(const std::string& key, UpgradableData& into) override;
+    void LoadCapacity(const std::string& key, UpgradableData& into) override;
     void PushData() override;
     void OnUpgraded(bool speed) override;
     void CheckSetup() const override;

@@ -41,14 +41,20 @@ void PlayerUpgrader::PrepareStorage() {
     _found.clear();
 }
 
-UpgradableData PlayerUpgrader::LoadSpeed(const std::string& key) {
-    if (auto stored = LoadStored(key)) return *stored;
-    return DataBase().GetNewPlayerSpeedData();
+void PlayerUpgrader::LoadSpeed(const std::string& key, UpgradableData& into) {
+    if (auto stored = LoadStored(key)) {
+        into = std::move(*stored);
+        return;
+    }
+    DataBase().MakePlayerSpeedData(into);
 }
 
-UpgradableData PlayerUpgrader::LoadCapacity(const std::string& key) {
-    if (auto stored = LoadStored(key)) return *stored;
-    return DataBase().GetNewPlayerCapacityData();
+void PlayerUpgrader::LoadCapacity(const std::string& key, UpgradableData& into) {
+    if (auto stored = LoadStored(key)) {
+        into = std::move(*stored);
+        return;
+    }
+    DataBase().MakePlayerCapacityData(into);
 }
 
 void PlayerUpgrader::PushData() {

@@ -24,8 +24,8 @@ public:
     void PrepareStorage() override;
 
 protected:
-    UpgradableData LoadSpeed(const std::string& key) override;
-    UpgradableData LoadCapacity(const std::string& key) override;
+    void LoadSpeed(const std::string& key, UpgradableData& into) override;
+    void LoadCapacity(const std::string& key, UpgradableData& into) override;
     void PushData() override;
     void CheckSetup() const override;
 

@@ -8,6 +8,16 @@ UpgradableData::UpgradableData(float value, std::int32_t maxLevel, std::vector<s
     : _value(value), _level(1), _cost(std::move(cost)), _deltaCost(deltaCost), _deltaValue(deltaValue),
       _maxLevel(maxLevel) {}
 
+void UpgradableData::Restart(float value, std::int32_t maxLevel, std::span<const std::int32_t> cost,
+                             std::int32_t deltaCost, float deltaValue) {
+    _value = value;
+    _level = 1;
+    _cost.assign(cost.begin(), cost.end());
+    _deltaCost = deltaCost;
+    _deltaValue = deltaValue;
+    _maxLevel = maxLevel;
+}
+
 void UpgradableData::Upgrade() {
     if (_level >= _maxLevel) return;
     _level += 1;

@@ -7,6 +7,7 @@
 // record keeps its own price list, maximum level and deltas.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
     /// Empty while the record keeps its rules (1 ≤ Level ≤ MaxLevel, a price
     /// for every level, none negative); else what is wrong, for messages.
     std::string Problem() const;
+
+    /// Makes this the record the constructor makes from the same values,
+    /// copying `cost` into the price list's storage (no heap once it has room).
+    void Restart(float value, std::int32_t maxLevel, std::span<const std::int32_t> cost, std::int32_t deltaCost,
+                 float deltaValue);
+    /// Room for `prices` entries in the price list, so a Restart fits.
+    void ReservePrices(std::size_t prices) { _cost.reserve(prices); }
 
     /// One level up and DeltaValue more, unless at MaxLevel (then nothing).
     /// The caller charges the price first.

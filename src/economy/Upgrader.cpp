@@ -10,6 +10,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Time.h"
 
+#include <utility>
+
 using Velmor::IdleGame::SoftCurrencyHolder;
 
 void Upgrader::Reflect(platform::FieldVisitor& v) {
@@ -43,10 +45,19 @@ void Upgrader::Awake() {
     CheckSetup();
     DataBase();
     // Both or neither: a station with one record would push half its values.
-    UpgradableData speed = LoadSpeed(_speedSaveKey);
-    UpgradableData capacity = LoadCapacity(_capacitySaveKey);
-    _speedData = std::move(speed);
-    _capacityData = std::move(capacity);
+    LoadSpeed(_speedSaveKey, _loadingSpeed);
+    LoadCapacity(_capacitySaveKey, _loadingCapacity);
+    std::swap(_speedData, _loadingSpeed);
+    std::swap(_capacityData, _loadingCapacity);
+    _ready = true;
+}
+
+void Upgrader::PrepareStorage() {
+    MakeSaveKeys();
+    if (!_dataBase) return;  // reported by Awake
+    const std::size_t prices = _dataBase->LongestPriceList();
+    for (UpgradableData* record : {&_speedData, &_capacityData, &_loadingSpeed, &_loadingCapacity})
+        record->ReservePrices(prices);
 }
 
 std::optional<UpgradableData> Upgrader::LoadStored(const std::string& key) const {
@@ -144,7 +155,7 @@ void Upgrader::Upgrade(const UpgradableData* data) {
     // A paused wallet drops the spend, which would make the upgrade free.
     if (!wallet || !wallet->CanWork() || !HasSpace(data) || !HasMoney(data)) return;
 
-    UpgradableData& record = speed ? *_speedData : *_capacityData;
+    UpgradableData& record = speed ? _speedData : _capacityData;
     // Currency refuses to spend 0: a free level is simply not charged.
     if (const std::int32_t price = *record.Price(); price > 0) wallet->Spend(price);
     record.Upgrade();

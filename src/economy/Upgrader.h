@@ -62,7 +62,8 @@ public:
     /// Awake reads everything else a life uses afresh.
     void ResetForReuse() override { _waiting = false; }
     /// The settings keys made ahead, for a station asleep until its zone is bought.
-    void PrepareStorage() override { MakeSaveKeys(); }
+    /// Also room in the records for the longest price list of the asset.
+    void PrepareStorage() override;
 
     /// Buys one level of `data`, which must be SpeedData or CapacityData (any
     /// other record is ignored): spends its price from the standing player's
@@ -76,8 +77,8 @@ public:
     bool HasSpace(const UpgradableData* data) const;
 
     /// The records; null while the station is inert (see above).
-    const UpgradableData* SpeedData() const { return _speedData ? &*_speedData : nullptr; }
-    const UpgradableData* CapacityData() const { return _capacityData ? &*_capacityData : nullptr; }
+    const UpgradableData* SpeedData() const { return _ready ? &_speedData : nullptr; }
+    const UpgradableData* CapacityData() const { return _ready ? &_capacityData : nullptr; }
     const std::string& SpeedSaveKey() const { return _speedSaveKey; }
     const std::string& CapacitySaveKey() const { return _capacitySaveKey; }
     int ID() const { return _id; }
@@ -90,11 +91,13 @@ public:
     static constexpr const char* CapacityKeyPrefix = "CapacitySaveKey";
 
 protected:
-    /// The speed record stored under `key`, else a fresh one from the asset.
-    virtual UpgradableData LoadSpeed(const std::string& key) = 0;
+    /// The speed record stored under `key`, else a fresh one from the asset,
+    /// made in `into`.
+    virtual void LoadSpeed(const std::string& key, UpgradableData& into) = 0;
     /// The capacity record stored under `key`, else a fresh one from the
-    /// asset. Throws DataError when the station has no capacity record.
-    virtual UpgradableData LoadCapacity(const std::string& key) = 0;
+    /// asset, made in `into`. Throws DataError when the station has no
+    /// capacity record.
+    virtual void LoadCapacity(const std::string& key, UpgradableData& into) = 0;
     /// Pushes both records into the station's target, then raises DataUpdated.
     virtual void PushData() = 0;
     /// After a record was bought and saved (log lines).
@@ -114,7 +117,7 @@ protected:
     void DetachTrigger();
 
     /// Whether the records loaded; an inert station does nothing.
-    bool Ready() const { return _speedData.has_value() && _capacityData.has_value(); }
+    bool Ready() const { return _ready; }
 
 private:
     void OnSpotEntered(Velmor::IdleGame::SoftCurrencyHolder* holder);
@@ -135,6 +138,11 @@ private:
     bool _waiting = false;  ///< the countdown of a standing player runs
     std::string _speedSaveKey, _capacitySaveKey;
     std::optional<int> _saveKeysFor;  ///< the ID the keys were made for
-    std::optional<UpgradableData> _speedData, _capacityData;
+    // The records in use (valid once `_ready`) and the two an Awake loads
+    // into before swapping them in: their price lists' storage goes round
+    // between the pairs instead of being made anew at every wake.
+    UpgradableData _speedData, _capacityData;
+    UpgradableData _loadingSpeed, _loadingCapacity;
+    bool _ready = false;
     bool _triggerAttached = false;
 };

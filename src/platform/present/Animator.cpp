@@ -94,6 +94,9 @@ void Animator::ResetForReuse() {
 }
 
 void Animator::PrepareStorage() {
+    // Room for the event handlers the owner's components add as they wake
+    // (one each, so far), so a copy woken in play adds them without the heap.
+    handlers_.reserve(kHandlersAhead);
     if (bound_ || !_controller) return;
     // A broken controller is left to the first Awake, which reports it where
     // a copy made in play would.

@@ -163,6 +163,7 @@ private:
     std::vector<std::vector<Track>> stateTracks_;
     std::vector<Bone> bones_;
     std::vector<Handler> handlers_;
+    static constexpr std::size_t kHandlersAhead = 2;  ///< handlers PrepareStorage makes room for
     mutable std::vector<std::string> warned_;
     int state_ = -1;
     int defaultState_ = -1;
