@@ -1,6 +1,7 @@
 #include "platform/data/TemplatePool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <variant>
@@ -306,16 +307,54 @@ void TemplatePool::Prepare(const Template& tpl, std::size_t count) {
     Holder();  // first: a scene that went without telling the pool takes what was asked in it along
     Kind& kind = KindOf(tpl);
     kind.prepared += count;
-    while (kind.copies < kind.prepared) {
-        // Copied below the inactive root: nothing of it wakes until it is taken.
-        GameObject* go = Instantiate(world_, tpl, &Holder());
-        kind.parked.push_back(Register(go, tpl, kind, false));
-        // Its first life is in play: what that life would allocate is made now.
-        Collect(go, subtree_);
-        for (GameObject* o : subtree_)
-            for (const auto& c : o->Components())
-                if (auto* r = ComponentCast<Reusable>(c.get())) r->PrepareStorage();
+    while (kind.copies < kind.prepared) MakeParked(tpl, kind);
+}
+
+void TemplatePool::PrepareSoon(const Template& tpl, std::size_t count) {
+    Holder();
+    Kind& kind = KindOf(tpl);
+    kind.prepared += count;
+    if (kind.copies < kind.prepared && std::find(pending_.begin(), pending_.end(), &tpl) == pending_.end())
+        pending_.push_back(&tpl);
+}
+
+std::size_t TemplatePool::Pending() const {
+    std::size_t n = 0;
+    for (const Template* tpl : pending_) {
+        const Kind& kind = kinds_.find(tpl)->second;
+        if (kind.copies < kind.prepared) n += kind.prepared - kind.copies;
     }
+    return n;
+}
+
+void TemplatePool::FrameEnd() {
+    // A soldier's copy costs a tenth of a millisecond or so: two a frame
+    // keep a frame that asked for a squad short.
+    constexpr std::size_t kCopiesPerFrame = 2;
+    std::size_t budget = sceneLoaded_ ? SIZE_MAX : kCopiesPerFrame;
+    sceneLoaded_ = false;
+    if (!pending_.empty()) Holder();  // first, as in Prepare
+    while (budget > 0 && !pending_.empty()) {
+        const Template* tpl = pending_.front();
+        Kind& kind = KindOf(*tpl);
+        if (kind.copies >= kind.prepared) {
+            pending_.erase(pending_.begin());
+            continue;
+        }
+        MakeParked(*tpl, kind);
+        --budget;
+    }
+}
+
+void TemplatePool::MakeParked(const Template& tpl, Kind& kind) {
+    // Copied below the inactive root: nothing of it wakes until it is taken.
+    GameObject* go = Instantiate(world_, tpl, &Holder());
+    kind.parked.push_back(Register(go, tpl, kind, false));
+    // Its first life is in play: what that life would allocate is made now.
+    Collect(go, subtree_);
+    for (GameObject* o : subtree_)
+        for (const auto& c : o->Components())
+            if (auto* r = ComponentCast<Reusable>(c.get())) r->PrepareStorage();
 }
 
 std::uint32_t TemplatePool::Register(GameObject* go, const Template& tpl, Kind& kind, bool inUse) {
@@ -471,6 +510,7 @@ Transform& TemplatePool::Holder() {
 }
 
 void TemplatePool::SceneLoaded() {
+    sceneLoaded_ = true;
     world_.FindComponents(found_, true);
     for (Component* c : found_)
         if (!c->awoken_)
@@ -489,12 +529,13 @@ void TemplatePool::SceneUnloading() {
         kind.prepared = 0;
     }
     holder_.Reset();
+    pending_.clear();
 }
 
 // ===== free functions ======================================================
 
 void PrepareCopies(World& world, const Template& tpl, std::size_t count) {
-    if (auto* pool = world.Get<TemplatePool>()) pool->Prepare(tpl, count);
+    if (auto* pool = world.Get<TemplatePool>()) pool->PrepareSoon(tpl, count);
 }
 
 GameObject* TakeCopy(World& world, const Template& tpl, Transform* parent) {

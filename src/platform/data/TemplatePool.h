@@ -86,6 +86,13 @@ public:
     /// pool holds (in use and parked) as many as every Prepare of the current
     /// scene asked for together. Each copy made counts as a growth.
     void Prepare(const Template& tpl, std::size_t count);
+    /// As Prepare, but the copies are made at the end of frames: all of them
+    /// in a frame that loaded a scene, else a few a frame, so that a request
+    /// made in play (a barrack opened by a zone bought) costs no long frame.
+    /// A Take meanwhile makes a copy of its own when none is parked yet.
+    void PrepareSoon(const Template& tpl, std::size_t count);
+    /// Copies asked for by PrepareSoon and not made yet.
+    std::size_t Pending() const;
 
     /// True for the root of a copy of this pool that is in use (taken, not yet parked).
     bool InUse(const GameObject* object) const;
@@ -102,6 +109,8 @@ public:
     void SceneUnloading() override;
     /// System: the scene is awake; its objects still switched off prepare their storage.
     void SceneLoaded() override;
+    /// System: makes copies PrepareSoon asked for.
+    void FrameEnd() override;
 
     struct Blueprint;  // TemplatePool.cpp
 
@@ -128,6 +137,7 @@ private:
     void EndLife();
     void Forget(std::uint32_t index);
     Transform& Holder();
+    void MakeParked(const Template& tpl, Kind& kind);
 
     World& world_;
     std::vector<Copy> copies_;
@@ -137,9 +147,11 @@ private:
     std::vector<GameObject*> subtree_;  // scratch: a copy's objects, preorder
     std::vector<Component*> found_;     // scratch: the scene's components, at its load
     Ref<GameObject> holder_;
+    std::vector<const Template*> pending_;  // kinds PrepareSoon asked more copies of, in asking order
+    bool sceneLoaded_ = false;              // a scene loaded in this frame
 };
 
-/// `TemplatePool::Prepare` on the world's pool; nothing in a world without one.
+/// `TemplatePool::PrepareSoon` on the world's pool; nothing in a world without one.
 void PrepareCopies(World& world, const Template& tpl, std::size_t count);
 
 /// A copy of `tpl` from the world's pool, or Instantiate'd in a world without one.

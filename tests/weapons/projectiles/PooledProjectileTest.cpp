@@ -138,6 +138,15 @@ TEST_P(PrepareShotsTest, MakesReadyWhatThreeGunnersCanHaveAliveAtOnce) {
         s.Assets(), platform::Json{{"name", "Gunner"}, {"components", {{{"type", "RifleM1"}, {"fields", fields}}}}});
     Weapon::PrepareShots(s.world, soldier, 3);
     const platform::Template& bullet = s.Assets().LoadTemplate(kRifleBullet);
+    // Asked for in play (no scene loaded in the frame): a few copies a frame,
+    // so that no frame grows long with them.
+    EXPECT_EQ(pool.Parked(bullet), 0u);
+    for (int frame = 0; frame < 1000 && pool.Pending() > 0; ++frame) {
+        const std::size_t before = pool.Pending();
+        s.world.Step(1.0f / 60.0f);
+        EXPECT_LE(before - pool.Pending(), 2u) << "copies made in frame " << frame;
+    }
+    EXPECT_EQ(pool.Pending(), 0u);
     EXPECT_EQ(pool.Parked(bullet), 3 * k.shots);
     EXPECT_EQ(pool.Parked(s.Assets().LoadTemplate("templates/weapons/BulletImpact.json")), 3 * k.impacts);
 }
