@@ -31,6 +31,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
+#include "support/Args.h"
 #include "support/CountingAllocator.h"
 #include "support/FrameKinds.h"
 
@@ -46,12 +47,6 @@ struct Options {
     float progress = 10.0f;
 };
 
-bool ParseInt(const char* text, long& out) {
-    char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return end && *end == '\0' && end != text;
-}
-
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -66,10 +61,10 @@ bool Parse(int argc, char** argv, Options& o) {
         }
         if (i + 1 >= argc) return false;
         if (a == "--scene") o.scene = argv[++i];
-        else if (a == "--frames" && ParseInt(argv[++i], n) && n > 0) o.frames = static_cast<int>(n);
-        else if (a == "--sites" && ParseInt(argv[++i], n) && n >= 0) o.sites = static_cast<int>(n);
-        else if (a == "--seed" && ParseInt(argv[++i], n) && n >= 0) o.seed = static_cast<std::uint32_t>(n);
-        else if (a == "--progress" && ParseInt(argv[++i], n) && n > 0) o.progress = static_cast<float>(n);
+        else if (a == "--frames" && bench::ParseLong(argv[++i], n) && n > 0) o.frames = static_cast<int>(n);
+        else if (a == "--sites" && bench::ParseLong(argv[++i], n) && n >= 0) o.sites = static_cast<int>(n);
+        else if (a == "--seed" && bench::ParseLong(argv[++i], n) && n >= 0) o.seed = static_cast<std::uint32_t>(n);
+        else if (a == "--progress" && bench::ParseLong(argv[++i], n) && n > 0) o.progress = static_cast<float>(n);
         else return false;
     }
     return true;

@@ -35,6 +35,7 @@
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "platform/nav/Navigation.h"
+#include "support/Args.h"
 #include "support/CountingAllocator.h"
 #include "support/FrameKinds.h"
 #include "units/Bot.h"
@@ -56,12 +57,6 @@ struct Options {
     bool window = false;
 };
 
-bool ParseLong(const char* text, long& out) {
-    char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return end && *end == '\0' && end != text;
-}
-
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -70,7 +65,7 @@ bool Parse(int argc, char** argv, Options& o) {
             o.window = true;
             continue;
         }
-        if (i + 1 >= argc || !ParseLong(argv[++i], n)) return false;
+        if (i + 1 >= argc || !bench::ParseLong(argv[++i], n)) return false;
         if (a == "--level" && n >= 1) o.level = static_cast<int>(n);
         else if (a == "--seed" && n >= 0) o.seed = static_cast<std::uint32_t>(n);
         else if (a == "--bound" && n > 0) o.bound = static_cast<float>(n);

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdio>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,6 +29,16 @@ inline RunResult RunArmybase(const std::string& args, const std::string& wrapper
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+/// The lines of a run's output that `pattern` (a regular expression) finds something in.
+inline std::vector<std::string> Matching(const std::string& output, const std::string& pattern) {
+    std::vector<std::string> lines;
+    const std::regex re(pattern);
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, re)) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace testsupport

@@ -28,17 +28,9 @@ extern char** environ;
 
 namespace {
 
+using testsupport::Matching;
 using testsupport::RunArmybase;
 using testsupport::RunResult;
-
-std::vector<std::string> Matching(const std::string& output, const std::string& pattern) {
-    std::vector<std::string> lines;
-    const std::regex re(pattern);
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, re)) lines.push_back(line);
-    return lines;
-}
 
 const char* kCompared = "^(trace frame |level .* finished in |scene .* loaded)";
 
